@@ -1,0 +1,131 @@
+#include "app/commandline.h"
+
+#include "diagnostics/errorclassname.h"
+#include "diagnostics/smartlog.h"
+#include "platform/systemfacts.h"
+#include "platform/versioninfo.h"
+
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <optional>
+
+namespace {
+
+const QString kExportCommand = QStringLiteral("FREXPORTREPORT");
+const QString kUpdateCommand = QStringLiteral("FRUPDATEOLDREPORT");
+const QString kResaveCommand = QStringLiteral("FRRESAVEREPORT");
+
+const char kUsage[] =
+    "Использование:\n"
+    "  larkspur                                      информационный отчёт в окне просмотра\n"
+    "  larkspur ФАЙЛ.fr3                             открыть шаблон в конструкторе\n"
+    "  larkspur ФАЙЛ.fp3                             открыть готовый отчёт в окне просмотра\n"
+    "  larkspur FREXPORTREPORT ФАЙЛ ПАПКА ТИП        экспорт шаблона или отчёта в файл (ТИП 0..15, 3 = PDF)\n"
+    "  larkspur FRUPDATEOLDREPORT ФАЙЛ [ПАПКА]       обновить старый шаблон (без папки на месте)\n"
+    "  larkspur --help                               эта справка\n"
+    "  larkspur --version                            версия программы\n"
+    "Код завершения: 0 при успехе, 1 при ошибке пакетного режима или неизвестной команде.\n";
+
+// Arguments past the last one given read as empty text.
+QString argumentAt(const QStringList& arguments, qsizetype index)
+{
+    return index < arguments.size() ? arguments.at(index) : QString();
+}
+
+// File names are compared without regard to case only where the file system
+// does so; on a case-sensitive one the upper-cased name would name another
+// (usually missing) file, so the modes get the name as it was given.
+QString modeFileName(const QString& argument, const QString& upperCased)
+{
+#if defined(Q_OS_WIN)
+    Q_UNUSED(argument);
+    return upperCased;
+#else
+    Q_UNUSED(upperCased);
+    return argument;
+#endif
+}
+
+// Our own command-line words; they begin with "--" so no command word or
+// file name of the table is taken from anyone.
+std::optional<int> runExtension(const QStringList& arguments, QTextStream& out)
+{
+    const QString word = arguments.value(0);
+    if (word == QLatin1String("--help")) {
+        out << QString::fromUtf8(kUsage);
+        return 0;
+    }
+    if (word == QLatin1String("--version")) {
+        out << "Larkspur " << FileVersion(programFilePath()) << " (FastReport 4.15.10)\n";
+        return 0;
+    }
+    return std::nullopt;
+}
+
+int runMode(const QStringList& arguments, const QString& firstArgument, ReportSession& session)
+{
+    if (arguments.isEmpty()) {
+        session.StartPreview(QString());
+        return 0;
+    }
+    if (arguments.size() == 1) {
+        const QFileInfo file(arguments.first());
+        if (!file.exists())
+            return 0;
+        const QString extension = fileNameExtension(firstArgument);
+        if (extension == QLatin1String(".FR3"))
+            session.StartDesign(modeFileName(arguments.first(), firstArgument));
+        else if (extension == QLatin1String(".FP3"))
+            session.StartPreview(modeFileName(arguments.first(), firstArgument));
+        return 0;
+    }
+    bool result = false;
+    if (firstArgument == kExportCommand)
+        result = session.ExportReport(argumentAt(arguments, 1), argumentAt(arguments, 2), argumentAt(arguments, 3));
+    else if (firstArgument == kUpdateCommand)
+        result = session.UpdateOldReport(argumentAt(arguments, 1), argumentAt(arguments, 2));
+    return result ? 0 : 1;
+}
+
+} // namespace
+
+QString upperCaseArgument(const QString& argument)
+{
+    QString result = argument;
+    for (QChar& c : result)
+        c = c.toUpper();
+    return result;
+}
+
+QString fileNameExtension(const QString& fileName)
+{
+    for (qsizetype i = fileName.size() - 1; i >= 0; --i) {
+        const QChar c = fileName.at(i);
+        if (c == QLatin1Char('.'))
+            return fileName.mid(i);
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':'))
+            break;
+    }
+    return QString();
+}
+
+int runCommandLine(const QStringList& arguments, const ReportSessionFactory& createSession,
+                   QTextStream& out, QTextStream& err)
+{
+    if (const auto code = runExtension(arguments, out))
+        return *code;
+
+    const QString firstArgument = upperCaseArgument(argumentAt(arguments, 0));
+    try {
+        auto session = createSession(firstArgument != kResaveCommand);
+        return runMode(arguments, firstArgument, *session);
+    } catch (const std::exception& error) {
+        // Our last-resort handler: nothing above the mode catches errors in a
+        // windowless run, so the error ends the run like the platform's box.
+        siSession().LogException(error);
+        err << "Application Error\n" << errorClassName(error) << ": " << QString::fromUtf8(error.what()) << '\n';
+        err.flush();
+        return 1;
+    }
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "app/reportsession.h"
+
+// The report session of the program: owns the report, its export filters and
+// the designer or preview window for the whole run.
+class TFRDataModule : public ReportSession
+{
+public:
+    explicit TFRDataModule(bool aNeedCreateExports);
+    ~TFRDataModule() override;
+
+    bool needCreateExports() const { return m_needCreateExports; }
+
+    void StartDesign(const QString& fileName) override;
+    void StartPreview(const QString& fileName) override;
+    bool ExportReport(const QString& fileName, const QString& folder, const QString& exportType) override;
+    bool UpdateOldReport(const QString& fileName, const QString& folder) override;
+
+private:
+    bool m_needCreateExports;
+};

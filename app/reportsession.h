@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// The report session of a run: what the command line hands its mode to. The
+// program's one implementation is TFRDataModule; tests use a recording one.
+class ReportSession
+{
+public:
+    virtual ~ReportSession() = default;
+
+    // Opens the template in the designer and returns when the designer closes.
+    virtual void StartDesign(const QString& fileName) = 0;
+    // Opens the prepared report in the preview (the information report for an
+    // empty name) and returns when the preview closes.
+    virtual void StartPreview(const QString& fileName) = 0;
+    // Exports a template or prepared report into one file of the given type.
+    virtual bool ExportReport(const QString& fileName, const QString& folder, const QString& exportType) = 0;
+    // Upgrades an old template and saves it into the folder (in place when empty).
+    virtual bool UpdateOldReport(const QString& fileName, const QString& folder) = 0;
+};
+
+// Makes the run's session; needCreateExports is false for "FRRESAVEREPORT".
+using ReportSessionFactory = std::function<std::unique_ptr<ReportSession>(bool needCreateExports)>;

@@ -1,0 +1,20 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+
+// Programs under tests/<folder>/gui need a QApplication for fonts, screens and
+// widgets; the others run with a bare core application so that they stay
+// usable on a server without a display.
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+#ifdef LARKSPUR_TEST_GUI
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+#else
+    QCoreApplication application(argc, argv);
+#endif
+    return RUN_ALL_TESTS();
+}
