@@ -67,8 +67,9 @@ TEST_F(SmartLogTest, StartWritesTheInformationBlockInOrder)
         SCOPED_TRACE(i);
         EXPECT_EQ(log[i].type, expected[i].type);
         EXPECT_EQ(log[i].level, SiLevel::Debug);
-        if (expected[i].title)
+        if (expected[i].title) {
             EXPECT_EQ(log[i].title, QString::fromLatin1(expected[i].title));
+        }
     }
     EXPECT_EQ(log[3].data, QStringLiteral("4.15.10"));
     EXPECT_EQ(log[4].data, SiInspector::version());
