@@ -5,7 +5,9 @@
 #include <QPainter>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wold-style-cast"
@@ -208,6 +210,9 @@ BarcodeSymbol BarcodeSymbol::encode(BarcodeType type, const QString& data, Barco
         const QString text = QString::fromUtf8(reinterpret_cast<const char*>(string->text));
         result.m_texts.append({text, string->x, string->width, textAlignment(string->halign)});
     }
+    // Types zint prints no text for (POSTNET) show the data itself.
+    if (result.m_texts.isEmpty() && options.testFlag(BarcodeOption::ShowText))
+        result.m_texts.append({data, result.m_width / 2, result.m_width, Qt::AlignHCenter});
     if (result.m_bars.isEmpty())
         result.m_errorString = QStringLiteral("The bar code has no bars");
     return result;
@@ -218,6 +223,7 @@ void BarcodeSymbol::draw(QPainter& painter, const QRectF& rect, const Barcode& b
     if (!isValid() || rect.isEmpty())
         return;
     painter.save();
+    painter.setClipRect(rect, Qt::IntersectClip);
     if (barcode.backgroundColor.alpha() > 0)
         painter.fillRect(rect, barcode.backgroundColor);
     const int quarterTurns = (((barcode.rotation % 360) + 360 + 45) / 90) % 4;

@@ -74,8 +74,9 @@ public:
     qreal barHeight() const { return m_barHeight; }
     qreal guardDescent() const { return m_guardDescent; }
 
-    // The symbol in rect as barcode says (type and data are this symbol's);
-    // bars fill the height above the text. Nothing for an invalid symbol.
+    // The symbol in rect as barcode says (type and data are this symbol's),
+    // clipped to rect; bars fill the height above the text. Nothing for an
+    // invalid symbol.
     void draw(QPainter& painter, const QRectF& rect, const Barcode& barcode) const;
 
 private:
