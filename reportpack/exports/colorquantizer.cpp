@@ -143,8 +143,11 @@ QImage quantizeColors(const QImage& image, int maximumColors)
     QHash<QRgb, int> exact;
     for (int y = 0; y < source.height() && exact.size() <= maximumColors; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
-        for (int x = 0; x < source.width() && exact.size() <= maximumColors; ++x)
-            exact.insert(line[x] | 0xff000000u, int(exact.size()));
+        for (int x = 0; x < source.width() && exact.size() <= maximumColors; ++x) {
+            const QRgb rgb = line[x] | 0xff000000u;
+            if (!exact.contains(rgb))
+                exact.insert(rgb, int(exact.size()));
+        }
     }
     if (exact.size() <= maximumColors) {
         QList<QRgb> palette(exact.size());

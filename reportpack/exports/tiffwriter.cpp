@@ -6,6 +6,7 @@
 #include <QIODevice>
 #include <QImage>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <stdexcept>
@@ -146,7 +147,10 @@ void TiffWriter::addPage(const QImage& page)
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
+    // Strips of about 256 KiB: libtiff's default of 8 KiB makes hundreds of
+    // strips a page, each a seek and a write of its own.
+    const uint32_t rowsPerStrip = std::max<uint32_t>(1, uint32_t(256 * 1024 / (std::size_t(width) * 3)));
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, std::min(rowsPerStrip, height));
     TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
     TIFFSetField(tiff, TIFFTAG_XRESOLUTION, double(d->dotsPerInch));
     TIFFSetField(tiff, TIFFTAG_YRESOLUTION, double(d->dotsPerInch));
