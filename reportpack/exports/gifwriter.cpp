@@ -71,6 +71,9 @@ void writeGif(const QString& fileName, const QImage& image)
 {
     if (image.isNull())
         throw std::invalid_argument("writeGif: null image");
+    // GIF stores sizes in 16 bits.
+    if (image.width() > 65535 || image.height() > 65535)
+        throw std::invalid_argument("writeGif: image larger than 65535 pixels");
     QImage indexed = quantizeColors(image, 256);
     const QList<QRgb> palette = indexed.colorTable();
     const int bits = paletteBits(palette.size());

@@ -132,6 +132,15 @@ TEST(GifWriterTest, ReadsBackWithQt)
     EXPECT_LE(largestChannelDifference(back, many), 24);
 }
 
+TEST(GifWriterTest, RefusesWhatGifCannotHold)
+{
+    QTemporaryDir folder;
+    const QString fileName = folder.filePath(QStringLiteral("page.gif"));
+    EXPECT_THROW(writeGif(fileName, QImage()), std::invalid_argument);
+    EXPECT_THROW(writeGif(fileName, QImage(70000, 1, QImage::Format_RGB32)), std::invalid_argument);
+    EXPECT_FALSE(QFile::exists(fileName));
+}
+
 TEST(TiffWriterTest, PagesGoIntoOneFileWithTheirResolution)
 {
     QTemporaryDir folder;
@@ -194,7 +203,6 @@ TEST(AtomicWriteTest, AnUnfinishedWriteLeavesThePreviousFile)
     }
     EXPECT_EQ(contents(fileName), QByteArray("previous"));
     EXPECT_THROW(TiffWriter(fileName).commit(), std::logic_error);
-    EXPECT_THROW(writeGif(fileName, QImage()), std::invalid_argument);
     EXPECT_THROW(TiffWriter(fileName).addPage(QImage()), std::invalid_argument);
     EXPECT_EQ(contents(fileName), QByteArray("previous"));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("report.tif")});
