@@ -5,7 +5,10 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -89,28 +92,33 @@ struct PlaceableBox {
     int unitsPerInch;
 };
 
-// Records are counted in 16-bit words; the last one read is META_EOF.
-bool wmfRecordsSound(const QByteArray& bytes)
+constexpr qsizetype wmfMaxRecordOffset = placeableHeaderSize + 12;
+
+// The size of the largest record in 16-bit words, 0 when a record does not
+// lie inside the bytes or no META_EOF ends them.
+quint32 wmfLargestRecord(const QByteArray& bytes)
 {
     const qsizetype header = placeableHeaderSize;
     const quint16 type = u16(bytes, header);
     if ((type != 1 && type != 2) || u16(bytes, header + 2) != wmfHeaderSize / 2)
-        return false;
+        return 0;
+    quint32 largest = 0;
     qsizetype offset = header + wmfHeaderSize;
     while (bytes.size() - offset >= 6) {
-        const qint64 size = qint64(u32(bytes, offset)) * 2;
-        if (size < 6 || size > bytes.size() - offset)
-            return false;
+        const quint32 words = u32(bytes, offset);
+        if (words < 3 || qint64(words) * 2 > bytes.size() - offset)
+            return 0;
+        largest = qMax(largest, words);
         if (u16(bytes, offset + 4) == 0)
-            return true;
-        offset += size;
+            return largest;
+        offset += qsizetype(words) * 2;
     }
-    return false;
+    return 0;
 }
 
 std::optional<PlaceableBox> placeableBox(const QByteArray& bytes)
 {
-    if (pictureKind(bytes) != PictureKind::Wmf || !wmfRecordsSound(bytes))
+    if (pictureKind(bytes) != PictureKind::Wmf || wmfLargestRecord(bytes) == 0)
         return std::nullopt;
     const PlaceableBox box{i16(bytes, 6), i16(bytes, 8), i16(bytes, 10), i16(bytes, 12), u16(bytes, 14)};
     if (box.right <= box.left || box.bottom <= box.top || box.unitsPerInch == 0)
@@ -135,10 +143,15 @@ QByteArray withBoundsFromFrame(QByteArray emf, const EmfFrame& frame)
         return emf;
     const double scaleX = devicePixelsX / micrometresX * 10.0;
     const double scaleY = devicePixelsY / micrometresY * 10.0;
-    putI32(emf, 8, qRound(frame.left * scaleX));
-    putI32(emf, 12, qRound(frame.top * scaleY));
-    putI32(emf, 16, qRound(frame.right * scaleX));
-    putI32(emf, 20, qRound(frame.bottom * scaleY));
+    // A damaged header may scale beyond the 32-bit coordinates.
+    const auto coordinate = [](double value) {
+        return qint32(std::clamp(std::round(value), double(std::numeric_limits<qint32>::min()),
+                                 double(std::numeric_limits<qint32>::max())));
+    };
+    putI32(emf, 8, coordinate(frame.left * scaleX));
+    putI32(emf, 12, coordinate(frame.top * scaleY));
+    putI32(emf, 16, coordinate(frame.right * scaleX));
+    putI32(emf, 20, coordinate(frame.bottom * scaleY));
     return emf;
 }
 
@@ -272,7 +285,10 @@ QByteArray wmfToSvg(const QByteArray& wmf)
     wmf_svg_t* device = WMF_SVG_GetData(api);
     device->out = wmf_stream_create(api, nullptr);
     device->flags |= WMF_SVG_INLINE_IMAGES;
+    // libwmf allocates the header's largest record size up front; the
+    // header is not trusted with that.
     QByteArray input = wmf;
+    qToLittleEndian<quint32>(wmfLargestRecord(wmf), input.data() + wmfMaxRecordOffset);
     if (wmf_mem_open(api, reinterpret_cast<unsigned char*>(input.data()), long(input.size())) != wmf_E_None)
         return {};
     wmfD_Rect drawn;

@@ -12,7 +12,7 @@ namespace {
 
 // A metafile drawn through a raster image for the transparent colour is
 // capped at this many device pixels a side.
-constexpr int largestMaskedSide = 8192;
+constexpr int largestMaskedSide = 4096;
 
 const char* imageFormat(PictureKind kind)
 {
@@ -145,8 +145,8 @@ bool Picture::draw(QPainter& painter, const QRectF& target, const PictureDrawing
         const QSize pixels = painter.deviceTransform()
                                  .mapRect(placed)
                                  .size()
+                                 .boundedTo(QSizeF(largestMaskedSide, largestMaskedSide))
                                  .toSize()
-                                 .boundedTo(QSize(largestMaskedSide, largestMaskedSide))
                                  .expandedTo(QSize(1, 1));
         QImage image(pixels, QImage::Format_ARGB32);
         image.fill(Qt::transparent);

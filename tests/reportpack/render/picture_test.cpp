@@ -301,6 +301,21 @@ TEST(PictureBadBytesTest, DamagedPicturesDrawNothing)
     }
 }
 
+TEST(PictureBadBytesTest, HeaderSizesAreNotTrusted)
+{
+    // A largest-record size of 4 GiB in the header is what libwmf would
+    // allocate; the records themselves are what counts.
+    QByteArray wmf = metafilefixtures::wmf();
+    qToLittleEndian<quint32>(0xFFFFFFF0u, wmf.data() + 22 + 12);
+    QImage image = canvas(100, 50);
+    QPainter painter(&image);
+    PictureDrawing drawing;
+    drawing.options = PictureOption::Stretched;
+    EXPECT_TRUE(drawPicture(painter, QRectF(0, 0, 100, 50), wmf, drawing));
+    painter.end();
+    EXPECT_EQ(image.pixel(25, 25), qRgb(255, 0, 0));
+}
+
 TEST(PictureBadBytesTest, EveryTruncationIsSurvived)
 {
     for (const Fixture& fixture : fixtures()) {
