@@ -86,6 +86,10 @@ struct PreparedData {
     QByteArray bytes;
     int inputMode = UNICODE_MODE;
     QString errorString;
+    // First and last character that zint prints around the text but the
+    // view's text has not: Code 39's asterisks, Codabar's start and stop
+    // supplied here.
+    QString frame;
 };
 
 PreparedData prepareData(BarcodeType type, const QString& data)
@@ -111,12 +115,18 @@ PreparedData prepareData(BarcodeType type, const QString& data)
         if (isDigits(text) && text.size() == 6)
             text.prepend(type == BarcodeType::bcCodeUPC_E0 ? u'0' : u'1');
         break;
+    case BarcodeType::bcCode39:
+    case BarcodeType::bcCode39Extended:
+        prepared.frame = QStringLiteral("**");
+        break;
     case BarcodeType::bcCodeCodabar: {
         // Start and stop characters are part of Codabar data; A and B are
         // supplied when the data brings none.
         static const QRegularExpression framed(QStringLiteral("^[A-Da-d].*[A-Da-d]$"));
-        if (!framed.match(text).hasMatch())
+        if (!framed.match(text).hasMatch()) {
             text = u'A' + text + u'B';
+            prepared.frame = QStringLiteral("AB");
+        }
         break;
     }
     case BarcodeType::bcCodeEAN128:
@@ -207,7 +217,10 @@ BarcodeSymbol BarcodeSymbol::encode(BarcodeType type, const QString& data, Barco
     for (const BarcodeBar& bar : std::as_const(result.m_bars))
         result.m_guardDescent = qMax(result.m_guardDescent, bar.bottom - result.m_barHeight);
     for (const zint_vector_string* string = vector.strings; string; string = string->next) {
-        const QString text = QString::fromUtf8(reinterpret_cast<const char*>(string->text));
+        QString text = QString::fromUtf8(reinterpret_cast<const char*>(string->text));
+        if (!prepared.frame.isEmpty() && text.size() >= 2 && text.front() == prepared.frame.front()
+            && text.back() == prepared.frame.back())
+            text = text.mid(1, text.size() - 2);
         result.m_texts.append({text, string->x, string->width, textAlignment(string->halign)});
     }
     // Types zint prints no text for (POSTNET) show the data itself.

@@ -203,6 +203,29 @@ TEST(BarcodeDrawTest, Ean13MatchesItsTables)
     EXPECT_GT(symbol.guardDescent(), 0);
 }
 
+TEST(BarcodeDrawTest, TextIsTheDataWithoutAddedFrames)
+{
+    struct Case {
+        BarcodeType type;
+        const char* data;
+        const char* text;
+    };
+    const Case cases[] = {
+        {BarcodeType::bcCode39, "ABC", "ABC"},
+        {BarcodeType::bcCode39Extended, "Abc", "Abc"},
+        {BarcodeType::bcCodeCodabar, "123", "123"},
+        {BarcodeType::bcCodeCodabar, "A123D", "A123D"},
+        {BarcodeType::bcCode128, "Abc 12", "Abc 12"},
+        {BarcodeType::bcCodePostNet, "12345", "12345"},
+        {BarcodeType::bcCodeEAN128, "[01]12345678901231", "(01)12345678901231"},
+    };
+    for (const Case& c : cases) {
+        const BarcodeSymbol symbol = BarcodeSymbol::encode(c.type, QString::fromUtf8(c.data));
+        ASSERT_EQ(symbol.texts().size(), 1) << c.data;
+        EXPECT_EQ(symbol.texts().first().text.toStdString(), c.text);
+    }
+}
+
 TEST(BarcodeDrawTest, TextCanBeSwitchedOff)
 {
     Barcode barcode = barcodeOf(BarcodeType::bcCode128, "Larkspur");
