@@ -58,8 +58,9 @@ private:
     int styleIndex(const TextSpan& span);
     qreal advance(const QString& text, int from, int to, int style) const;
     qreal width(int from, int to) const;
+    bool fits(int from, int to, qreal available) const;
     int trimmedEnd(int from, int to) const;
-    int fittingEnd(int from, int to, qreal available) const;
+    int fittingEnd(int from, int to, qreal available);
     void emitLine(int from, int to, bool wrapped, qreal indent, qreal available);
     void lineMetrics(int from, int to, TextLine& line) const;
     void addRuns(int from, int to, TextLine& line, qreal extraPerSpace) const;
@@ -75,6 +76,7 @@ private:
     const MemoParagraph* m_paragraph = nullptr;
     int m_paragraphIndex = 0;
     QList<int> m_spanStyles;
+    QList<int> m_graphemeBoundaries; // of the paragraph, found when first needed
     bool m_firstLine = true;
 };
 
@@ -130,6 +132,24 @@ qreal Builder::width(int from, int to) const
     return sum;
 }
 
+// Whether [from, to) fits into available. A long piece is measured in
+// chunks first and rejected as soon as it is clearly too wide, so that a word
+// broken into many lines is not measured whole for every one of them.
+bool Builder::fits(int from, int to, qreal available) const
+{
+    constexpr int chunk = 64;
+    if (to - from > 2 * chunk) {
+        const qreal clearly = available * 1.1 + 10;
+        qreal sum = 0;
+        for (int at = from; at < to; at += chunk) {
+            sum += width(at, std::min(to, at + chunk));
+            if (sum > clearly)
+                return false;
+        }
+    }
+    return width(from, to) <= available + fitTolerance;
+}
+
 int Builder::trimmedEnd(int from, int to) const
 {
     while (to > from && m_paragraph->text[to - 1].isSpace())
@@ -138,29 +158,27 @@ int Builder::trimmedEnd(int from, int to) const
 }
 
 // The last grapheme boundary in (from, to] whose piece from from fits, and at
-// least the first boundary so that every line takes something.
-int Builder::fittingEnd(int from, int to, qreal available) const
+// least the first boundary so that every line takes something. Pieces are
+// summed grapheme by grapheme, so a long word costs its length once.
+int Builder::fittingEnd(int from, int to, qreal available)
 {
-    QList<int> boundaries;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, m_paragraph->text);
-    finder.setPosition(from);
-    for (qsizetype next = finder.toNextBoundary(); next > 0 && next <= to; next = finder.toNextBoundary())
-        boundaries.append(int(next));
-    if (boundaries.isEmpty())
-        return to;
-    int low = 0;
-    int high = int(boundaries.size()) - 1;
-    int best = 0;
-    while (low <= high) {
-        const int middle = (low + high) / 2;
-        if (width(from, boundaries[middle]) <= available + fitTolerance) {
-            best = middle;
-            low = middle + 1;
-        } else {
-            high = middle - 1;
-        }
+    if (m_graphemeBoundaries.isEmpty()) {
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, m_paragraph->text);
+        for (qsizetype next = finder.toNextBoundary(); next > 0; next = finder.toNextBoundary())
+            m_graphemeBoundaries.append(int(next));
     }
-    return boundaries[best];
+    auto at = std::upper_bound(m_graphemeBoundaries.cbegin(), m_graphemeBoundaries.cend(), from);
+    int fitting = -1;
+    int previous = from;
+    qreal sum = 0;
+    for (; at != m_graphemeBoundaries.cend() && *at <= to; ++at) {
+        sum += width(previous, *at);
+        if (sum > available + fitTolerance && fitting >= 0)
+            break;
+        fitting = *at;
+        previous = *at;
+    }
+    return fitting < 0 ? to : fitting;
 }
 
 void Builder::lineMetrics(int from, int to, TextLine& line) const
@@ -266,11 +284,13 @@ void Builder::emitLine(int from, int to, bool wrapped, qreal indent, qreal avail
     case HAlign::haRight: offset = available - line.width; break;
     case HAlign::haCenter: offset = (available - line.width) / 2; break;
     }
-    // Right to left the line starts at the right edge, and so does the
-    // first line's indent.
+    // Right to left, runs go from the right end of the line, and the first
+    // line's indent is at the right, so the line's room starts at 0.
     for (TextRun& run : line.runs) {
-        run.x += offset;
-        run.x = m_style.rtlReading ? available - (run.x + run.width) : run.x + indent;
+        if (m_style.rtlReading)
+            run.x = line.width - (run.x + run.width) + offset;
+        else
+            run.x += offset + indent;
     }
     if (m_style.rtlReading)
         std::reverse(line.runs.begin(), line.runs.end());
@@ -285,6 +305,7 @@ void Builder::layoutParagraph(const MemoParagraph& paragraph, int index, qreal i
     m_paragraphIndex = index;
     m_firstLine = true;
     m_spanStyles.clear();
+    m_graphemeBoundaries.clear();
     for (const TextSpan& span : paragraph.spans)
         m_spanStyles.append(styleIndex(span));
 
@@ -315,7 +336,7 @@ void Builder::layoutParagraph(const MemoParagraph& paragraph, int index, qreal i
             continue;
         }
         const int inkEnd = trimmedEnd(lineStart, end);
-        if (width(lineStart, inkEnd) <= available() + fitTolerance) {
+        if (fits(lineStart, inkEnd, available())) {
             lastFit = end;
             ++at;
             continue;
