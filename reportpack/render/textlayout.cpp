@@ -38,6 +38,7 @@ struct StyleEntry {
     QFontMetricsF metrics;
     qreal ascent;  // with the baseline shift
     qreal descent;
+    qreal spaceAdvance;
 };
 
 class Builder {
@@ -59,6 +60,7 @@ private:
     qreal advance(const QString& text, int from, int to, int style) const;
     qreal width(int from, int to) const;
     bool fits(int from, int to, qreal available) const;
+    qreal spacesWidth(int from, int to) const;
     int trimmedEnd(int from, int to) const;
     int fittingEnd(int from, int to, qreal available);
     void emitLine(int from, int to, bool wrapped, qreal indent, qreal available);
@@ -107,7 +109,8 @@ int Builder::styleIndex(const TextSpan& span)
     const QFontMetricsF metrics(font);
     QColor color = span.color ? reportColorToQColor(*span.color) : m_baseColor;
     m_runStyles.append(TextRunStyle{font, color, shift});
-    m_entries.append(StyleEntry{attributes, span.color, metrics, metrics.ascent() + shift, metrics.descent() - shift});
+    m_entries.append(StyleEntry{attributes, span.color, metrics, metrics.ascent() + shift, metrics.descent() - shift,
+                                metrics.horizontalAdvance(QStringLiteral(" "))});
     return int(m_entries.size()) - 1;
 }
 
@@ -148,6 +151,28 @@ bool Builder::fits(int from, int to, qreal available) const
         }
     }
     return width(from, to) <= available + fitTolerance;
+}
+
+// The advance of the spaces [from, to): plain spaces from the space's
+// advance of their style, anything else measured.
+qreal Builder::spacesWidth(int from, int to) const
+{
+    if (to <= from)
+        return 0;
+    const QList<TextSpan>& spans = m_paragraph->spans;
+    for (int index = 0; index < spans.size(); ++index) {
+        const TextSpan& span = spans[index];
+        if (from < span.start || from >= span.start + span.length)
+            continue;
+        if (to > span.start + span.length)
+            break;
+        for (int at = from; at < to; ++at) {
+            if (m_paragraph->text[at] != u' ')
+                return width(from, to);
+        }
+        return (to - from) * m_entries[m_spanStyles[index]].spaceAdvance;
+    }
+    return width(from, to);
 }
 
 int Builder::trimmedEnd(int from, int to) const
@@ -326,8 +351,13 @@ void Builder::layoutParagraph(const MemoParagraph& paragraph, int index, qreal i
     if (breaks.isEmpty() || breaks.back() != length)
         breaks.append(length);
 
+    // Each unit between break opportunities is measured once; a line's width
+    // is the sum of its units, its last one without trailing spaces.
     int lineStart = 0;
     int lastFit = -1;
+    qreal used = 0; // units [lineStart, lastFit) with their spaces
+    int measuredAt = -1;
+    qreal measuredInk = 0;
     bool firstOfParagraph = true;
     for (int at = 0; at < breaks.size();) {
         const int end = breaks[at];
@@ -335,12 +365,28 @@ void Builder::layoutParagraph(const MemoParagraph& paragraph, int index, qreal i
             ++at;
             continue;
         }
-        const int inkEnd = trimmedEnd(lineStart, end);
-        if (fits(lineStart, inkEnd, available())) {
+        const int unitBegin = at > 0 ? breaks[at - 1] : 0;
+        const int unitStart = std::max(lineStart, unitBegin);
+        const int inkEnd = trimmedEnd(unitStart, end);
+        bool unitFits = false;
+        if (unitStart == unitBegin) {
+            if (measuredAt != at) {
+                measuredInk = width(unitStart, inkEnd);
+                measuredAt = at;
+            }
+            unitFits = used + measuredInk <= available() + fitTolerance;
+        } else {
+            // What is left of a word broken between characters.
+            unitFits = fits(unitStart, inkEnd, available() - used);
+            measuredInk = unitFits ? width(unitStart, inkEnd) : 0;
+        }
+        if (unitFits) {
+            used += measuredInk + spacesWidth(inkEnd, end);
             lastFit = end;
             ++at;
             continue;
         }
+        used = 0;
         if (lastFit > lineStart) {
             emitLine(lineStart, lastFit, true, indent(), available());
             lineStart = lastFit;
