@@ -2,8 +2,6 @@
 
 #include "reportpack/render/textlayout.h"
 
-#include <limits>
-
 qreal QtTextMeasurer::textHeight(const QString& text, const MemoStyle& style, qreal width) const
 {
     return MemoTextLayout(text, style, width).boxHeight();
@@ -13,7 +11,8 @@ qreal QtTextMeasurer::textWidth(const QString& text, const MemoStyle& style) con
 {
     MemoStyle unwrapped = style;
     unwrapped.wordWrap = false;
-    return MemoTextLayout(text, unwrapped, std::numeric_limits<qreal>::max()).boxWidth();
+    unwrapped.hAlign = HAlign::haLeft;
+    return MemoTextLayout(text, unwrapped, 0).boxWidth();
 }
 
 TextSplit QtTextMeasurer::splitText(const QString& text, const MemoStyle& style, const QSizeF& size) const
@@ -27,14 +26,11 @@ TextSplit QtTextMeasurer::splitText(const QString& text, const MemoStyle& style,
         return split;
     }
     const TextLine& first = lines[count];
-    const MemoParagraph& paragraph = layout.paragraphs()[first.paragraph];
-    split.breaksParagraph = !first.paragraphStart;
-    if (count > 0) {
-        const TextLine& last = lines[count - 1];
-        const MemoParagraph& lastParagraph = layout.paragraphs()[last.paragraph];
-        split.fitted = text.left(lastParagraph.sourceOffsets[last.end]);
-    }
+    split.breaksParagraph = !first.paragraphStart && first.start > 0;
+    if (count > 0)
+        split.fitted = text.left(layout.sourceEndOfLine(count - 1));
     QString rest = text.mid(layout.sourceOffsetOfLine(count));
+    const MemoParagraph& paragraph = layout.paragraphs()[first.paragraph];
     if (style.allowHTMLTags && !paragraph.text.isEmpty()) {
         for (const TextSpan& span : paragraph.spans) {
             if (first.start >= span.start && first.start < span.start + span.length) {

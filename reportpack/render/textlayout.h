@@ -3,57 +3,56 @@
 #include "reportpack/render/memostyle.h"
 #include "reportpack/render/memotext.h"
 
-#include <QColor>
-#include <QFont>
 #include <QList>
 #include <QString>
 
+#include <memory>
+#include <vector>
+
 class QPainter;
 class QRectF;
+class QTextLayout;
 
-// The look of runs of a laid-out text: the memo's font with the tags of a
-// stretch applied.
-struct TextRunStyle {
-    QFont font; // pixel size in units at 96 per inch
-    QColor color;
-    qreal baselineShift = 0; // up for superscripts, down (negative) for subscripts
-};
-
-// A stretch of one look on a line.
-struct TextRun {
-    QString text;
-    int style = 0; // index into MemoTextLayout::runStyles()
-    qreal x = 0;   // of its left end, from the left inner edge (after GapX)
-    qreal width = 0;
-};
-
-// A laid-out line: its runs in visual order, left to right.
+// A laid-out line of a text object's text.
 struct TextLine {
-    QList<TextRun> runs;
     qreal top = 0;     // from the top of the text
     qreal ascent = 0;  // baseline below top
     qreal height = 0;  // ascent plus descent; the line takes height plus LineSpacing
-    qreal width = 0;   // of its ink advance, trailing spaces left out
-    int paragraph = 0; // index into the text's paragraphs
+    qreal left = 0;    // of its ink, from the left inner edge (after GapX), alignment included
+    qreal width = 0;   // natural width, trailing spaces left out; justified lines fill the line's room
+    int paragraph = 0; // index into paragraphs()
     int start = 0;     // characters [start, end) of the paragraph's text
     int end = 0;
-    bool paragraphStart = false; // first line of its paragraph
+    bool paragraphStart = false; // first line of its paragraph (indented)
     bool paragraphEnd = false;   // last line of its paragraph
 };
 
-// A text object's text laid out once, in units at 96 per inch with Qt's font
-// metrics; measuring and painting both use it, so what is measured is what
-// is drawn. Never throws: bad numbers (not finite, negative sizes) are taken
-// as 0, and the text always lays out (a word wider than the line stays whole
-// on a line of its own unless WordBreak is set).
+// A text object's text laid out once, in units at 96 per inch, by Qt's text
+// layout (one QTextLayout per paragraph: shaping, bidi, line breaking and
+// justification as Qt does them); measuring and painting both use it, so what
+// is measured is what is drawn. Never throws: bad numbers (not finite,
+// negative sizes) are taken as 0, and the text always lays out.
+//
+// Rules: a paragraph is wrapped at word boundaries in the inner width (box
+// width less twice GapX), its first line indented by ParagraphGap; a word
+// wider than a line stays whole and overflows, unless WordBreak breaks it
+// between characters. Without WordWrap only line breaks end lines. haBlock
+// justifies all lines of a paragraph but its last. Lines stand one under the
+// other, each taking its height plus LineSpacing. RTLReading lays paragraphs
+// out right to left, so haLeft and haRight swap as they do for the reader.
+// Tags (AllowHTMLTags) change weight, slant, underline, strike-out, colour,
+// and sub- and superscript, which are smaller and shifted as Qt does it.
 class MemoTextLayout {
 public:
-    MemoTextLayout() = default;
+    MemoTextLayout();
     // text laid out for a box of boxWidth, GapX included on both sides.
     MemoTextLayout(const QString& text, const MemoStyle& style, qreal boxWidth);
+    ~MemoTextLayout();
+    MemoTextLayout(MemoTextLayout&&) noexcept;
+    MemoTextLayout& operator=(MemoTextLayout&&) noexcept;
 
     const QList<TextLine>& lines() const { return m_lines; }
-    const QList<TextRunStyle>& runStyles() const { return m_runStyles; }
+    const QList<MemoParagraph>& paragraphs() const { return m_paragraphs; }
     const MemoStyle& style() const { return m_style; }
 
     // The lines one under the other, each with its LineSpacing.
@@ -66,23 +65,23 @@ public:
     // included; a line fits when its height (its LineSpacing not needed)
     // ends inside.
     int linesFitting(qreal boxHeight) const;
-    // Where the text's source splits so that the first count lines are
-    // before it: the source offset of the first character of line count.
+    // Where in the source text line starts: the source offset of its first
+    // character; the end of the text for a line past the last.
     int sourceOffsetOfLine(int line) const;
+    // Where in the source text line ends, its trailing spaces included.
+    int sourceEndOfLine(int line) const;
 
-    // Paints the lines into box (painter units at 96 per inch): aligned
-    // vertically in box's height less the gaps, horizontally as laid out.
-    // Lines outside the painter's visible area are skipped.
-    void draw(QPainter& painter, const QRectF& box) const;
     // The top of the text in a box of this height, from the box's top.
     qreal textTop(qreal boxHeight) const;
-
-    const QList<MemoParagraph>& paragraphs() const { return m_paragraphs; }
+    // Paints the lines into box (painter units at 96 per inch): aligned
+    // vertically in box's height less the gaps, horizontally as laid out.
+    // Paragraphs outside the painter's visible area are skipped.
+    void draw(QPainter& painter, const QRectF& box) const;
 
 private:
     MemoStyle m_style;
     QList<MemoParagraph> m_paragraphs;
-    QList<TextRunStyle> m_runStyles;
+    std::vector<std::unique_ptr<QTextLayout>> m_layouts; // one per paragraph
     QList<TextLine> m_lines;
     qreal m_innerWidth = 0;
     qreal m_textHeight = 0;

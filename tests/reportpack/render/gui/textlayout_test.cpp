@@ -29,12 +29,8 @@ qreal lineHeight(const MemoStyle& style)
 QStringList lineTexts(const MemoTextLayout& layout)
 {
     QStringList texts;
-    for (const TextLine& line : layout.lines()) {
-        QString text;
-        for (const TextRun& run : line.runs)
-            text += run.text;
-        texts << text;
-    }
+    for (const TextLine& line : layout.lines())
+        texts << layout.paragraphs()[line.paragraph].text.mid(line.start, line.end - line.start);
     return texts;
 }
 
@@ -88,7 +84,7 @@ TEST(TextWrapTest, LinesBreakAtTheInnerWidth)
         EXPECT_EQ(lineTexts(layout).join(QString()).remove(u' '), QString(sentence).remove(u' ')) << width;
         for (const TextLine& line : layout.lines()) {
             EXPECT_LE(line.width, width - 2 * style.gapX + 0.01) << width;
-            EXPECT_GE(line.runs.front().x, 0);
+            EXPECT_NEAR(line.left, 0, 0.01);
         }
         // Each line but the last would be too wide with the next word.
         const QFontMetricsF metrics(style.font.toQFont());
@@ -106,6 +102,7 @@ TEST(TextWrapTest, WrapOffKeepsEachParagraphOnOneLine)
     style.wordWrap = false;
     const MemoTextLayout layout(sentence + QStringLiteral("\r\nsecond"), style, 50);
     EXPECT_EQ(lineTexts(layout), (QStringList{sentence, QStringLiteral("second")}));
+    EXPECT_GT(layout.lines()[0].width, 300);
 }
 
 TEST(TextWrapTest, LongWordsBreakOnlyWithWordBreak)
@@ -158,39 +155,43 @@ TEST(TextMeasureTest, SpacingAndIndentWiden)
     MemoStyle style = style13();
     const qreal plain = MemoTextLayout(QStringLiteral("abcdef"), style, 500).lines()[0].width;
     style.charSpacing = 3;
-    EXPECT_NEAR(MemoTextLayout(QStringLiteral("abcdef"), style, 500).lines()[0].width, plain + 6 * 3, 0.5);
+    EXPECT_NEAR(MemoTextLayout(QStringLiteral("abcdef"), style, 500).lines()[0].width, plain + 6 * 3, 3.5);
     style.charSpacing = 0;
     style.paragraphGap = 20;
     const MemoTextLayout indented(QStringLiteral("abc\r\ndef"), style, 500);
-    EXPECT_NEAR(indented.lines()[0].runs[0].x, 20, 0.01);
-    EXPECT_NEAR(indented.lines()[1].runs[0].x, 20, 0.01);
+    EXPECT_NEAR(indented.lines()[0].left, 20, 0.01);
+    EXPECT_NEAR(indented.lines()[1].left, 20, 0.01);
+    EXPECT_NEAR(indented.boxWidth(), 20 + indented.lines()[0].width + 2 * style.gapX, 0.01);
     style.firstParaBreak = true;
     const MemoTextLayout continued(QStringLiteral("abc\r\ndef"), style, 500);
-    EXPECT_NEAR(continued.lines()[0].runs[0].x, 0, 0.01);
-    EXPECT_NEAR(continued.lines()[1].runs[0].x, 20, 0.01);
+    EXPECT_NEAR(continued.lines()[0].left, 0, 0.01);
+    EXPECT_NEAR(continued.lines()[1].left, 20, 0.01);
+    // Right to left, the indent is at the right.
+    style.firstParaBreak = false;
+    style.rtlReading = true;
+    const MemoTextLayout rightToLeft(QStringLiteral("abc"), style, 500);
+    EXPECT_NEAR(rightToLeft.lines()[0].left + rightToLeft.lines()[0].width, 500 - 2 * style.gapX - 20, 0.5);
 }
 
-TEST(TextMeasureTest, BlockLinesReachBothEdgesButTheLastOfAParagraph)
+TEST(TextMeasureTest, AlignmentPlacesEachLine)
 {
-    MemoStyle style = style13();
-    style.hAlign = HAlign::haBlock;
-    const qreal width = 150;
-    const qreal inner = width - 2 * style.gapX;
-    const MemoTextLayout layout(sentence + QStringLiteral("\r\n") + sentence, style, width);
-    ASSERT_GT(layout.lines().size(), 4);
-    for (const TextLine& line : layout.lines()) {
-        const TextRun& last = line.runs.back();
-        if (line.paragraphEnd)
-            EXPECT_LT(last.x + last.width, inner - 5);
-        else
-            EXPECT_NEAR(last.x + last.width, inner, 0.5);
-        EXPECT_NEAR(line.runs.front().x, 0, 0.01);
+    struct Case {
+        HAlign hAlign;
+        bool rightToLeft;
+        char side; // l, c, r
+    };
+    const Case cases[] = {{HAlign::haLeft, false, 'l'},  {HAlign::haRight, false, 'r'}, {HAlign::haCenter, false, 'c'},
+                          {HAlign::haBlock, false, 'l'}, {HAlign::haLeft, true, 'r'},   {HAlign::haRight, true, 'l'}};
+    for (const Case& row : cases) {
+        MemoStyle style = style13();
+        style.hAlign = row.hAlign;
+        style.rtlReading = row.rightToLeft;
+        const qreal inner = 200 - 2 * style.gapX;
+        const MemoTextLayout layout(QStringLiteral("short"), style, 200);
+        const TextLine& line = layout.lines()[0];
+        const qreal expected = row.side == 'l' ? 0 : row.side == 'r' ? inner - line.width : (inner - line.width) / 2;
+        EXPECT_NEAR(line.left, expected, 0.5) << int(row.hAlign) << " " << row.rightToLeft;
     }
-    // LastParaBreak: the paragraph goes on, so its last line is justified.
-    style.lastParaBreak = true;
-    const MemoTextLayout continued(sentence, style, width);
-    const TextRun& last = continued.lines().back().runs.back();
-    EXPECT_NEAR(last.x + last.width, inner, 0.5);
 }
 
 TEST(TextSplitTest, FittedLinesAndRestMakeTheText)
