@@ -7,6 +7,7 @@
 #include <QPen>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -19,7 +20,7 @@ struct TextBox {
 TextBox textBox(const QRectF& rect, int rotation)
 {
     const int angle = ((rotation % 360) + 360) % 360;
-    const double radians = angle * M_PI / 180;
+    const double radians = angle * std::numbers::pi / 180;
     const bool upright = std::abs(std::sin(radians)) > std::abs(std::cos(radians));
     return {upright ? rect.size().transposed() : rect.size(), angle};
 }

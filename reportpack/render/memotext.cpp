@@ -92,6 +92,15 @@ Tag parseTag(QStringView inside)
     return tag;
 }
 
+qsizetype nextLineBreak(const QString& text, qsizetype from, qsizetype end)
+{
+    for (qsizetype at = from; at < end; ++at) {
+        if (text[at] == u'\n' || text[at] == u'\r')
+            return at;
+    }
+    return end;
+}
+
 class ParagraphBuilder {
 public:
     explicit ParagraphBuilder(QList<MemoParagraph>& paragraphs) : m_paragraphs(paragraphs) { begin(); }
@@ -179,6 +188,8 @@ QList<MemoParagraph> splitMemoText(const QString& text, bool allowHTMLTags)
     else if (text.endsWith(u'\n') || text.endsWith(u'\r'))
         end -= 1;
 
+    qsizetype nextClose = 0;
+    qsizetype nextBreak = 0;
     for (int at = 0; at < end;) {
         const QChar c = text[at];
         if (c == u'\r' || c == u'\n') {
@@ -188,10 +199,15 @@ QList<MemoParagraph> splitMemoText(const QString& text, bool allowHTMLTags)
             continue;
         }
         if (allowHTMLTags && c == u'<') {
-            const qsizetype close = text.indexOf(u'>', at + 1);
+            // The next > and the next line break, found once and kept while
+            // they lie ahead, so that a text of many < costs its length once.
+            if (nextClose >= 0 && nextClose <= at)
+                nextClose = text.indexOf(u'>', at + 1);
+            if (nextBreak <= at)
+                nextBreak = nextLineBreak(text, at + 1, end);
+            const qsizetype close = nextClose;
             // A line break inside makes it text: tags do not span lines.
-            const qsizetype lineBreak = close < 0 ? -1 : QStringView(text).mid(at, close - at).indexOf(u'\n');
-            if (close >= 0 && close < end && lineBreak < 0) {
+            if (close >= 0 && close < end && close < nextBreak) {
                 const Tag tag = parseTag(QStringView(text).mid(at + 1, close - at - 1));
                 const int next = int(close) + 1;
                 switch (tag.kind) {

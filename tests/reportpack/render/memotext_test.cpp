@@ -106,3 +106,16 @@ TEST(MemoTextTest, OpeningTagsReopenALook)
     const QList<MemoParagraph> paragraphs = splitMemoText(tags + QStringLiteral("x"), true);
     EXPECT_EQ(describe(paragraphs), QStringLiteral("[b sup 0000ff]x[]"));
 }
+
+TEST(MemoTextTest, ManyOpenBracketsCostTheirLengthOnce)
+{
+    const QString brackets(200000, u'<');
+    for (const QString& text : {brackets, brackets + u'>', u'>' + brackets + QStringLiteral("\r\n<b>x"), QString(200000, u'\n')}) {
+        const QList<MemoParagraph> paragraphs = splitMemoText(text, true);
+        qsizetype characters = 0;
+        for (const MemoParagraph& paragraph : paragraphs)
+            characters += paragraph.text.size();
+        EXPECT_LE(characters, text.size());
+        EXPECT_GE(characters, text.count(u'<') - 1);
+    }
+}

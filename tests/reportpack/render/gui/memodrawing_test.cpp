@@ -108,6 +108,32 @@ void paintPage(QPainter& painter)
 
 constexpr QSize pageSize(480, 350);
 
+// The PDF's streams, inflated where they are deflated, one after the other.
+QByteArray inflatedStreams(const QByteArray& pdf)
+{
+    QByteArray all;
+    for (qsizetype at = pdf.indexOf("stream"); at >= 0; at = pdf.indexOf("stream", at + 1)) {
+        qsizetype start = at + 6;
+        if (pdf.mid(start, 2) == "\r\n")
+            start += 2;
+        else if (pdf.mid(start, 1) == "\n")
+            start += 1;
+        else
+            continue; // "endstream"
+        const qsizetype end = pdf.indexOf("endstream", start);
+        if (end < 0)
+            break;
+        const QByteArray data = pdf.mid(start, end - start);
+        // qUncompress wants the zlib data behind a big-endian length hint.
+        QByteArray framed("\x00\x10\x00\x00", 4);
+        framed += data;
+        const QByteArray inflated = qUncompress(framed);
+        all += inflated.isEmpty() ? data : inflated;
+        at = end;
+    }
+    return all;
+}
+
 QString sentenceForBadInput()
 {
     return QStringLiteral("Words and more words\r\n").repeated(50);
@@ -450,10 +476,14 @@ TEST(MemoPdfTest, TextStaysTextInAPdf)
         paintPage(painter);
     }
     const QByteArray pdf = buffer.data();
-    // Text drawn as text embeds a font with a map back to Unicode; text
-    // drawn as paths has none.
+    // Text drawn as text embeds a font with a map back to Unicode and shows
+    // its glyphs with text operators; text drawn as paths has neither.
     EXPECT_TRUE(pdf.contains("/ToUnicode"));
     EXPECT_TRUE(pdf.contains("/FontFile2"));
+    const QByteArray streams = inflatedStreams(pdf);
+    EXPECT_TRUE(streams.contains("Tj") || streams.contains("TJ"));
+    // The maps know the Cyrillic letters of the title ("О" is U+041E).
+    EXPECT_TRUE(streams.contains("041E") || streams.contains("041e"));
 }
 
 TEST(MemoBadInputTest, HugeAndBrokenRectsPaintWithoutHanging)
