@@ -2,7 +2,6 @@
 
 #include "reportpack/render/paintarea.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -101,13 +100,28 @@ MemoTextLayout::MemoTextLayout(const QString& text, const MemoStyle& style, qrea
     m_layouts.reserve(std::size_t(m_paragraphs.size()));
     for (int index = 0; index < m_paragraphs.size(); ++index) {
         const MemoParagraph& paragraph = m_paragraphs[index];
-        auto layout = std::make_unique<QTextLayout>(paragraph.text, font);
+        const int length = int(paragraph.text.size());
+        // Qt justifies every line but the one that ends the text. When the
+        // paragraph goes on in the next part (LastParaBreak), a space and a
+        // letter too wide for any line follow it, so that its last line is
+        // not the end; the letter's line is never made.
+        const bool justifyLast = index == m_paragraphs.size() - 1 && m_style.lastParaBreak && m_style.wordWrap
+            && m_style.hAlign == HAlign::haBlock && !paragraph.text.trimmed().isEmpty();
+        auto layout = std::make_unique<QTextLayout>(justifyLast ? paragraph.text + QStringLiteral(" x") : paragraph.text, font);
         layout->setTextOption(option);
         layout->setCacheEnabled(true);
         QList<QTextLayout::FormatRange> formats;
         for (const TextSpan& span : paragraph.spans) {
             if (span.length > 0 && (span.attributes || span.color))
                 formats.append({span.start, span.length, spanFormat(span, font)});
+        }
+        if (justifyLast) {
+            QTextCharFormat wide;
+            QFont wideFont = font;
+            wideFont.setLetterSpacing(QFont::AbsoluteSpacing, m_innerWidth + 10000);
+            wide.setFont(wideFont, QTextCharFormat::FontPropertiesAll);
+            wide.setForeground(Qt::transparent);
+            formats.append({length + 1, 1, wide});
         }
         if (!formats.isEmpty())
             layout->setFormats(formats);
@@ -126,12 +140,14 @@ MemoTextLayout::MemoTextLayout(const QString& text, const MemoStyle& style, qrea
             laidOut.left = natural.left();
             laidOut.width = natural.width();
             laidOut.paragraph = index;
-            laidOut.start = line.textStart();
-            laidOut.end = line.textStart() + line.textLength();
+            laidOut.start = std::min(line.textStart(), length);
+            laidOut.end = std::min(line.textStart() + line.textLength(), length);
             laidOut.paragraphStart = first && indented;
             m_widest = std::max(m_widest, laidOut.width + lineIndent);
             top += std::max(qreal(0), laidOut.height + m_style.lineSpacing);
             m_lines.append(laidOut);
+            if (justifyLast && line.textStart() + line.textLength() >= length)
+                break;
         }
         layout->endLayout();
         if (!m_lines.isEmpty())

@@ -230,21 +230,25 @@ TEST(MemoAlignTest, TextStandsWhereItsAlignmentSays)
 
 TEST(MemoAlignTest, BlockLinesReachBothEdgesExceptTheLast)
 {
-    MemoStyle style = plainStyle();
-    style.font.height = -12;
-    style.hAlign = HAlign::haBlock;
-    const QImage image = memoImage(QStringLiteral("one two three four five six seven eight nine ten eleven twelve"), style);
-    const QList<QPair<int, int>> rows = inkRows(image);
-    ASSERT_GE(rows.size(), 3);
-    const int innerLeft = int(memoRect.left() + style.gapX);
-    const int innerRight = int(memoRect.right() - style.gapX);
-    for (int index = 0; index < rows.size(); ++index) {
-        const QRect ink = inkBox(image, isInk, QRect(0, rows[index].first, image.width(), rows[index].second - rows[index].first + 1));
-        EXPECT_NEAR(ink.left(), innerLeft, 2) << index;
-        if (index + 1 < rows.size())
-            EXPECT_NEAR(ink.right() + 1, innerRight, 2) << index;
-        else
-            EXPECT_LT(ink.right() + 1, innerRight - 10);
+    for (const bool lastParaBreak : {false, true}) {
+        MemoStyle style = plainStyle();
+        style.font.height = -12;
+        style.hAlign = HAlign::haBlock;
+        style.lastParaBreak = lastParaBreak;
+        const QImage image = memoImage(QStringLiteral("one two three four five six seven eight nine ten eleven twelve"), style);
+        const QList<QPair<int, int>> rows = inkRows(image);
+        ASSERT_GE(rows.size(), 3);
+        const int innerLeft = int(memoRect.left() + style.gapX);
+        const int innerRight = int(memoRect.right() - style.gapX);
+        for (int index = 0; index < rows.size(); ++index) {
+            const QRect ink = inkBox(image, isInk, QRect(0, rows[index].first, image.width(), rows[index].second - rows[index].first + 1));
+            EXPECT_NEAR(ink.left(), innerLeft, 2) << index;
+            // LastParaBreak: the paragraph goes on, so its last line is full too.
+            if (index + 1 < rows.size() || lastParaBreak)
+                EXPECT_NEAR(ink.right() + 1, innerRight, 2) << index << " " << lastParaBreak;
+            else
+                EXPECT_LT(ink.right() + 1, innerRight - 10);
+        }
     }
 }
 
