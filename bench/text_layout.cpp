@@ -118,8 +118,11 @@ BENCHMARK(memoDraw)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(memoMeasure)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(qtDrawText)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
+// Without colours, so that the FIGURE lines start with FIGURE.
 class FigureReporter : public benchmark::ConsoleReporter {
 public:
+    FigureReporter() : ConsoleReporter(OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
