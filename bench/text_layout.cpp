@@ -6,6 +6,8 @@
 #include "reportpack/render/memodrawing.h"
 #include "reportpack/render/qttextmeasurer.h"
 
+#include "figurereporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -118,23 +120,6 @@ BENCHMARK(memoDraw)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(memoMeasure)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(qtDrawText)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
-// Without colours, so that the FIGURE lines start with FIGURE.
-class FigureReporter : public benchmark::ConsoleReporter {
-public:
-    FigureReporter() : ConsoleReporter(OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const auto counter = run.counters.find("per_s");
-            if (counter != run.counters.end())
-                rates[run.run_name.function_name] = counter->second.value;
-        }
-    }
-    std::map<std::string, double> rates;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -144,7 +129,7 @@ int main(int argc, char** argv)
     QGuiApplication application(argc, argv);
     memos();
     benchmark::Initialize(&argc, argv);
-    FigureReporter reporter;
+    FigureReporter reporter("per_s");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::printf("FIGURE memo_draw_per_s %.0f\n", reporter.rates["memoDraw"]);

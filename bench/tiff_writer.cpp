@@ -3,6 +3,8 @@
 // only write one page per file, as the reference.
 #include "reportpack/exports/tiffwriter.h"
 
+#include "figurereporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -85,21 +87,6 @@ void qtTiffPerPage(benchmark::State& state)
 BENCHMARK(larkspurMultiPageTiff)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(qtTiffPerPage)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
-// Keeps each benchmark's page rate for the FIGURE lines.
-class FigureReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const auto counter = run.counters.find("pages_per_s");
-            if (counter != run.counters.end())
-                rates[run.run_name.function_name] = counter->second.value;
-        }
-    }
-    std::map<std::string, double> rates;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -109,7 +96,7 @@ int main(int argc, char** argv)
     QGuiApplication application(argc, argv);
     pages();
     benchmark::Initialize(&argc, argv);
-    FigureReporter reporter;
+    FigureReporter reporter("pages_per_s");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     const double ours = reporter.rates["larkspurMultiPageTiff"];
