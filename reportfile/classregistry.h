@@ -155,6 +155,11 @@ auto getter(F f)
 template <class T>
 inline constexpr bool isNull = std::is_same_v<std::decay_t<T>, std::nullptr_t>;
 
+// Accessor arguments: member pointers, callables, function pointers or nullptr
+// (never a plain value, so that a default value picks the data-member overload).
+template <class T>
+concept Accessor = isNull<T> || std::is_member_pointer_v<T> || std::is_class_v<T> || std::is_pointer_v<T>;
+
 // The value type a setter takes: member functions (C::*)(T), callables (C&, T).
 template <class S, class C, class = void>
 struct SetterArgument
@@ -214,49 +219,50 @@ public:
     }
 
     // Integer-like properties: Integer, Char, WideChar, Int64.
-    template <class G, class S>
+    template <larkspur::detail::Accessor G, larkspur::detail::Accessor S>
     TfrxClassDeclaration& Integer(const QString& name, G get, S set, std::optional<qint64> def = {},
         TfrxPropertyKind kind = TfrxPropertyKind::Integer)
     {
         return ordinal(name, kind, nullptr, get, set, def);
     }
-    template <class T>
-    TfrxClassDeclaration& Integer(const QString& name, T C::*member, std::optional<qint64> def = {},
+    template <class T, class K>
+    TfrxClassDeclaration& Integer(const QString& name, T K::*member, std::optional<qint64> def = {},
         TfrxPropertyKind kind = TfrxPropertyKind::Integer)
     {
         return ordinal(name, kind, nullptr, member, member, def);
     }
-    template <class G, class S>
+    template <larkspur::detail::Accessor G, larkspur::detail::Accessor S>
     TfrxClassDeclaration& Enumeration(const QString& name, const TfrxEnumInfo& e, G get, S set, std::optional<qint64> def = {})
     {
         return ordinal(name, TfrxPropertyKind::Enumeration, &e, get, set, def);
     }
-    template <class T>
-    TfrxClassDeclaration& Enumeration(const QString& name, const TfrxEnumInfo& e, T C::*member, std::optional<qint64> def = {})
+    template <class T, class K>
+    TfrxClassDeclaration& Enumeration(const QString& name, const TfrxEnumInfo& e, T K::*member, std::optional<qint64> def = {})
     {
         return ordinal(name, TfrxPropertyKind::Enumeration, &e, member, member, def);
     }
-    template <class G, class S>
+    template <larkspur::detail::Accessor G, larkspur::detail::Accessor S>
     TfrxClassDeclaration& Boolean(const QString& name, G get, S set, std::optional<bool> def = {})
     {
         return ordinal(name, TfrxPropertyKind::Enumeration, &frxBooleanEnum(), get, set, toOrdinal(def));
     }
-    TfrxClassDeclaration& Boolean(const QString& name, bool C::*member, std::optional<bool> def = {})
+    template <class K>
+    TfrxClassDeclaration& Boolean(const QString& name, bool K::*member, std::optional<bool> def = {})
     {
         return ordinal(name, TfrxPropertyKind::Enumeration, &frxBooleanEnum(), member, member, toOrdinal(def));
     }
     // A set over the members of e, held as a bit mask.
-    template <class G, class S>
+    template <larkspur::detail::Accessor G, larkspur::detail::Accessor S>
     TfrxClassDeclaration& Set(const QString& name, const TfrxEnumInfo& e, G get, S set, std::optional<qint64> def = {})
     {
         return ordinal(name, TfrxPropertyKind::Set, &e, get, set, def);
     }
-    template <class T>
-    TfrxClassDeclaration& Set(const QString& name, const TfrxEnumInfo& e, T C::*member, std::optional<qint64> def = {})
+    template <class T, class K>
+    TfrxClassDeclaration& Set(const QString& name, const TfrxEnumInfo& e, T K::*member, std::optional<qint64> def = {})
     {
         return ordinal(name, TfrxPropertyKind::Set, &e, member, member, def);
     }
-    template <class G, class S>
+    template <larkspur::detail::Accessor G, larkspur::detail::Accessor S>
     TfrxClassDeclaration& Float(const QString& name, G get, S set)
     {
         TfrxPropertyInfo& p = add(name, TfrxPropertyKind::Float);
@@ -265,13 +271,13 @@ public:
             p.SetFloat = makeSetter<double>(set);
         return *this;
     }
-    template <class T>
-    TfrxClassDeclaration& Float(const QString& name, T C::*member)
+    template <class T, class K>
+    TfrxClassDeclaration& Float(const QString& name, T K::*member)
     {
         return Float(name, member, member);
     }
     // Strings and script events; omitted when empty.
-    template <class G, class S>
+    template <larkspur::detail::Accessor G, larkspur::detail::Accessor S>
     TfrxClassDeclaration& String(const QString& name, G get, S set)
     {
         TfrxPropertyInfo& p = add(name, TfrxPropertyKind::String);
@@ -280,8 +286,9 @@ public:
             p.SetString = makeSetter<const QString&>(set);
         return *this;
     }
-    TfrxClassDeclaration& String(const QString& name, QString C::*member) { return String(name, member, member); }
-    template <class G, class S>
+    template <class K>
+    TfrxClassDeclaration& String(const QString& name, QString K::*member) { return String(name, member, member); }
+    template <larkspur::detail::Accessor G, larkspur::detail::Accessor S>
     TfrxClassDeclaration& Variant(const QString& name, G get, S set)
     {
         TfrxPropertyInfo& p = add(name, TfrxPropertyKind::Variant);
@@ -290,9 +297,10 @@ public:
             p.SetVariant = makeSetter<const QVariant&>(set);
         return *this;
     }
-    TfrxClassDeclaration& Variant(const QString& name, QVariant C::*member) { return Variant(name, member, member); }
+    template <class K>
+    TfrxClassDeclaration& Variant(const QString& name, QVariant K::*member) { return Variant(name, member, member); }
     // A reference to another object of class T (or a descendant), written by name.
-    template <class T, class G, class S>
+    template <class T, larkspur::detail::Accessor G, larkspur::detail::Accessor S>
     TfrxClassDeclaration& Reference(const QString& name, G get, S set)
     {
         TfrxPropertyInfo& p = add(name, TfrxPropertyKind::Reference);
@@ -307,8 +315,8 @@ public:
             };
         return *this;
     }
-    template <class T>
-    TfrxClassDeclaration& Reference(const QString& name, T* C::*member)
+    template <class T, class K>
+    TfrxClassDeclaration& Reference(const QString& name, T* K::*member)
     {
         return Reference<T>(name, member, member);
     }
@@ -350,7 +358,7 @@ public:
 
     // Makes the class a text object: its text (lines joined and ended by CR LF)
     // is written as `Text` after the published properties and read from Text, x and u.
-    template <class G, class S>
+    template <larkspur::detail::Accessor G, larkspur::detail::Accessor S>
     TfrxClassDeclaration& ObjectText(G get, S set)
     {
         m_info->m_getText = [get](const TPersistent& o) { return QString(std::invoke(get, static_cast<const C&>(o))); };
@@ -407,7 +415,7 @@ private:
         };
     }
 
-    template <class G, class S>
+    template <larkspur::detail::Accessor G, larkspur::detail::Accessor S>
     TfrxClassDeclaration& ordinal(const QString& name, TfrxPropertyKind kind, const TfrxEnumInfo* e, G get, S set,
         std::optional<qint64> def)
     {

@@ -161,7 +161,7 @@ void TfrxXMLReader::ReadHeader()
         RaiseException();
     const std::string text = m_tag.substr(static_cast<size_t>(m_textStart));
     const size_t at = text.find("version=");
-    const std::string version = at == std::string::npos ? std::string() : text.substr(at + 9, 3);
+    const std::string version = at == std::string::npos || at + 9 > text.size() ? std::string() : text.substr(at + 9, 3);
     m_oldFormat = version == "1.0" && text.find("standalone=") == std::string::npos;
 }
 

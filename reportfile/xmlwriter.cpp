@@ -100,8 +100,13 @@ void TfrxXMLWriter::writeItem(TfrxXMLItem* item, int level)
         if (text.isEmpty() || text.front() != QLatin1Char(' '))
             m_buffer.push_back(' ');
         appendUtf8(m_buffer, text);
-        if (item->Unloadable())
+        if (item->Unloadable()) {
+            // The marker is only recognised after a blank; without one a saved
+            // page would no longer be parked when the file is loaded again.
+            if (m_buffer.back() != ' ')
+                m_buffer.push_back(' ');
             m_buffer.append(R"(ld="0")");
+        }
     }
     const int count = item->Count();
     if (count > 0) {
