@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-void appendUtf8(std::string& out, const QString& text)
+void appendUtf8(QByteArray& out, const QString& text)
 {
     const char16_t* data = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype size = text.size();
-    const size_t start = out.size();
-    out.resize(start + static_cast<size_t>(size) * 3);
+    const qsizetype start = out.size();
+    out.resize(start + size * 3);
     char* p = out.data() + start;
     qsizetype i = 0;
     while (i < size) {
@@ -49,5 +49,5 @@ void appendUtf8(std::string& out, const QString& text)
             *p++ = static_cast<char>(0x80 | (c & 0x3F));
         }
     }
-    out.resize(static_cast<size_t>(p - out.data()));
+    out.resize(p - out.data());
 }

@@ -784,10 +784,10 @@ TfrxComponent* TfrxXMLSerializer::ReadComponentStr(TfrxComponent* Root, const QS
 
 void TfrxXMLSerializer::WriteComponent(TPersistent* Obj)
 {
-    std::string bytes("<");
+    QByteArray bytes("<");
     appendUtf8(bytes, WriteComponentStr(Obj));
     bytes += "/>";
-    m_stream->write(bytes.data(), static_cast<qint64>(bytes.size()));
+    m_stream->write(bytes);
 }
 
 TfrxComponent* TfrxXMLSerializer::ReadComponent(TfrxComponent* Root)

@@ -9,7 +9,7 @@
 #include <QIODevice>
 
 namespace {
-constexpr size_t kFlushSize = 4096;
+constexpr qsizetype kFlushSize = 4096;
 }
 
 TfrxXMLWriter::TfrxXMLWriter(QIODevice* Stream) : m_stream(Stream)
@@ -28,11 +28,11 @@ TfrxXMLWriter::~TfrxXMLWriter()
 
 void TfrxXMLWriter::flush()
 {
-    if (m_buffer.empty())
+    if (m_buffer.isEmpty())
         return;
-    const qint64 size = static_cast<qint64>(m_buffer.size());
-    const qint64 written = m_stream->write(m_buffer.data(), size);
-    m_buffer.clear();
+    const qint64 size = m_buffer.size();
+    const qint64 written = m_stream->write(m_buffer.constData(), size);
+    m_buffer.resize(0);  // keeps the capacity
     if (written != size)
         throw TfrxFileError(TfrxFileError::writeMessage(m_stream));
 }
@@ -52,7 +52,7 @@ void TfrxXMLWriter::appendLineEnd()
 void TfrxXMLWriter::appendIndent(int level)
 {
     if (m_autoIndent)
-        m_buffer.append(static_cast<size_t>(level) * 2, ' ');
+        m_buffer.append(qsizetype(level) * 2, ' ');
 }
 
 void TfrxXMLWriter::appendName(const QString& name)
@@ -63,12 +63,15 @@ void TfrxXMLWriter::appendName(const QString& name)
     while (i < size && data[i] < 0x80)
         ++i;
     if (i == size) {
+        const qsizetype start = m_buffer.size();
+        m_buffer.resize(start + size);
+        char* out = m_buffer.data() + start;
         for (qsizetype k = 0; k < size; ++k)
-            m_buffer.push_back(static_cast<char>(data[k]));
+            out[k] = static_cast<char>(data[k]);
         return;
     }
     const QByteArray bytes = unicodeToAnsi(name);
-    m_buffer.append(bytes.constData(), static_cast<size_t>(bytes.size()));
+    m_buffer.append(bytes);
 }
 
 void TfrxXMLWriter::WriteHeader()
@@ -103,7 +106,7 @@ void TfrxXMLWriter::writeItem(TfrxXMLItem* item, int level)
         if (item->Unloadable()) {
             // The marker is only recognised after a blank; without one a saved
             // page would no longer be parked when the file is loaded again.
-            if (m_buffer.back() != ' ')
+            if (!m_buffer.endsWith(' '))
                 m_buffer.push_back(' ');
             m_buffer.append(R"(ld="0")");
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string>
+#include <QByteArray>
 
 class QIODevice;
 class QString;
@@ -40,7 +40,7 @@ private:
     void flush();
 
     bool m_autoIndent = false;
-    std::string m_buffer;
+    QByteArray m_buffer;
     QIODevice* m_stream;
     QIODevice* m_tempStream = nullptr;
 };

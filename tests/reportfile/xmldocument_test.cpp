@@ -188,6 +188,29 @@ TEST(EncodingTest, DecodesEachAttributeValueOnItsOwn)
     }
 }
 
+TEST(EncodingTest, CodePageComesFromTheEnvironment)
+{
+    const QByteArray saved = qgetenv("LARKSPUR_ANSI_CODEPAGE");
+    const struct
+    {
+        const char* codePage;
+        QByteArray bytes;
+        const char* text;
+    } cases[] = {
+        {"windows-1251", "\xC6\xF3\xEA", "Жук"},
+        {"windows-1252", "caf\xE9", "café"},
+        {"GBK", "\xD6\xD0\xCE\xC4", "中文"},
+        {"no-such-code-page", "\xC6\xF3\xEA", "Жук"},
+    };
+    for (const auto& c : cases) {
+        qputenv("LARKSPUR_ANSI_CODEPAGE", c.codePage);
+        TfrxXMLDocument document;
+        document.LoadFromStream(bufferOf(kHeader + "<a v=\"" + c.bytes + "\"/>"), false);
+        EXPECT_EQ(document.Root()->Prop("v"), QString::fromUtf8(c.text)) << c.codePage;
+    }
+    qputenv("LARKSPUR_ANSI_CODEPAGE", saved);
+}
+
 TEST(EncodingTest, ValidatesUtf8Strictly)
 {
     const struct
