@@ -111,9 +111,15 @@ void TfrxXMLDocument::LoadItem(TfrxXMLItem* Item)
 {
     if (!m_parking || !Item->Unloadable() || Item->Loaded())
         return;
-    TfrxXMLReader reader(m_parking.get());
-    reader.SetPosition(Item->Offset());
-    reader.ReadRootItem(Item, true);
+    try {
+        TfrxXMLReader reader(m_parking.get());
+        reader.SetPosition(Item->Offset());
+        reader.ReadRootItem(Item, true);
+    } catch (...) {
+        // Half-read children would be read a second time on the next attempt.
+        Item->Clear();
+        throw;
+    }
     Item->SetLoaded(true);
 }
 

@@ -89,6 +89,17 @@ void TfrxXMLWriter::WriteRootItem(TfrxXMLItem* RootItem)
 void TfrxXMLWriter::writeItem(TfrxXMLItem* item, int level)
 {
     const bool reloaded = m_tempStream && item->Unloadable() && !item->Loaded();
+    // A re-read item is parked again however writing ends, so that a failed save
+    // does not leave half a subtree to be read a second time.
+    struct Repark
+    {
+        TfrxXMLItem* item;
+        ~Repark()
+        {
+            if (item)
+                item->Clear();
+        }
+    } repark{reloaded ? item : nullptr};
     if (reloaded) {
         TfrxXMLReader reader(m_tempStream);
         reader.SetPosition(item->Offset());
@@ -136,6 +147,4 @@ void TfrxXMLWriter::writeItem(TfrxXMLItem* item, int level)
         appendLineEnd();
         flushIfFull();
     }
-    if (reloaded)
-        item->Clear();
 }

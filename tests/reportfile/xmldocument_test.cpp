@@ -346,6 +346,30 @@ TEST(FileTest, SaveToFileReplacesAtomicallyAndReloads)
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"report.fr3"});
 }
 
+TEST(FileTest, SavingOverTheLoadedFileKeepsParkedItems)
+{
+    QTemporaryDir folder;
+    const QString name = folder.filePath("report.fp3");
+    const QByteArray text = kHeader + R"(<r><p a="1" ld="0"><x v="1"/></p><q v="0"/></r>)";
+    {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    TfrxXMLDocument document;
+    document.LoadFromFile(name);
+    ASSERT_FALSE(document.Root()->Items(0)->Loaded());
+    document.Root()->Items(1)->SetProp("v", "2");
+    document.SaveToFile(name);
+    document.SaveToFile(name);
+    ASSERT_FALSE(document.Root()->Items(0)->Loaded());
+    document.LoadItem(document.Root()->Items(0));
+    EXPECT_EQ(document.Root()->Items(0)->Items(0)->Prop("v"), "1");
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), kHeader + R"(<r><p a="1" ld="0"><x v="1"/></p><q v="2"/></r>)");
+}
+
 TEST(FileTest, FailedSaveKeepsThePreviousFile)
 {
     QTemporaryDir folder;

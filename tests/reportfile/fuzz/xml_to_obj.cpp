@@ -27,6 +27,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     serializer.SetOldFormat(size % 2 == 1);
     serializer.XMLToObj(text, memo);
     serializer.XMLToObj(text, &report);
+    // The same bytes as a binary property stream, for the PropData reader.
+    const QString hex = QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)).toHex());
+    for (const char* name : {"PropData", "Picture.PropData"}) {
+        const QString attribute = QString::fromLatin1(name) + QStringLiteral("=\"") + hex + QLatin1Char('"');
+        serializer.XMLToObj(attribute, memo);
+        serializer.XMLToObj(attribute, dataSet);
+        serializer.XMLToObj(attribute, &report);
+    }
     serializer.FixupReferences();
     (void)serializer.ObjToXML(memo);
     (void)serializer.ObjToXML(&report);
