@@ -35,12 +35,16 @@ void* __libc_memalign(size_t, size_t);
 }
 
 namespace {
+// Counting is on only around the partial load, so that the timed loads of the
+// other benchmarks do not pay for it. Blocks allocated before and freed during
+// the window are not subtracted (they were never added).
+std::atomic<bool> g_tracking{false};
 std::atomic<long long> g_current{0};
 std::atomic<long long> g_peak{0};
 
 void counted(void* p)
 {
-    if (!p)
+    if (!p || !g_tracking.load(std::memory_order_relaxed))
         return;
     const long long now = g_current.fetch_add(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed)
         + static_cast<long long>(malloc_usable_size(p));
@@ -51,7 +55,7 @@ void counted(void* p)
 
 void uncounted(void* p)
 {
-    if (p)
+    if (p && g_tracking.load(std::memory_order_relaxed))
         g_current.fetch_sub(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
 }
 } // namespace
@@ -277,13 +281,15 @@ void BM_DocumentPartialLoad(benchmark::State& state)
         auto buffer = std::make_unique<QBuffer>();
         buffer->setData(bytes);
         buffer->open(QIODevice::ReadOnly);
-        const long long before = g_current.load();
-        g_peak.store(before);
+        g_current.store(0);
+        g_peak.store(0);
+        g_tracking.store(true);
         const double start = now();
         doc.LoadFromStream(std::move(buffer), true);
         g_partial = std::min(g_partial, seconds(start));
-        const long long retained = g_current.load() - before;
-        const long long peak = g_peak.load() - before;
+        g_tracking.store(false);
+        const long long retained = g_current.load();
+        const long long peak = g_peak.load();
         g_peakRatio = retained > 0 ? static_cast<double>(peak) / static_cast<double>(retained) : 0;
         state.counters["retained_kb"] = static_cast<double>(retained) / 1024;
         state.counters["peak_kb"] = static_cast<double>(peak) / 1024;

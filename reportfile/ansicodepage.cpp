@@ -116,8 +116,14 @@ bool isValidUtf8(const char* data, qsizetype size)
 
 QString decodeAttributeText(const char* data, qsizetype size)
 {
-    if (isValidUtf8(data, size))
-        return QString::fromUtf8(data, size);
+    if (isAscii(data, size))
+        return QString::fromLatin1(data, size);
+    // One pass: Qt's decoder reports malformed input (the same sequences that
+    // isValidUtf8 refuses) instead of a second validation pass.
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString decoded = utf8.decode(QByteArrayView(data, size));
+    if (!utf8.hasError())
+        return decoded;
     // Mixed text: values that are not UTF-8 were written in a Windows code page.
     QString result;
     result.reserve(size);

@@ -147,11 +147,6 @@ private:
 };
 
 namespace larkspur::detail {
-template <class C, class F>
-auto getter(F f)
-{
-    return [f](const TPersistent& o) { return std::invoke(f, static_cast<const C&>(o)); };
-}
 template <class T>
 inline constexpr bool isNull = std::is_same_v<std::decay_t<T>, std::nullptr_t>;
 
