@@ -62,9 +62,11 @@ public:
 
     const QString& Name() const { return m_name; }
     void SetName(const QString& name) { m_name = name; }
+    void SetName(QString&& name) { m_name = std::move(name); }
     // Raw attribute text, escaped, without the element name.
     const QString& Text() const { return m_text; }
     void SetText(const QString& text) { m_text = text; }
+    void SetText(QString&& text) { m_text = std::move(text); }
     // Character data written between start and end tag of an element without children.
     const QString& Value() const { return m_value; }
     void SetValue(const QString& value) { m_value = value; }

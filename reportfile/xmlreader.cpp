@@ -138,7 +138,7 @@ void TfrxXMLReader::readTag()
     }
 }
 
-QString TfrxXMLReader::internName(const char* data, qsizetype size)
+const QString& TfrxXMLReader::internName(const char* data, qsizetype size)
 {
     // Element names repeat all over a report file; sharing one QString per name
     // saves an allocation per element.
@@ -198,7 +198,8 @@ bool TfrxXMLReader::readItem(TfrxXMLItem* item, bool readChildren, int depth)
             }
             item->SetText(decodeAttributeText(tag + m_textStart, length));
         }
-        m_lastName = item->Name();
+        // The last name seen only matters once a child has reported "end", which
+        // sets it; a start tag need not.
     } else {
         // A named item keeps its own name and text (re-reading a parked item).
         m_lastName = item->Name();

@@ -43,7 +43,7 @@ private:
     void readTag();
     bool readItem(TfrxXMLItem* item, bool readChildren, int depth);
     void skipChildren(int depth);
-    QString internName(const char* data, qsizetype size);
+    const QString& internName(const char* data, qsizetype size);
 
     QIODevice* m_stream;
     std::unique_ptr<char[]> m_buffer;
