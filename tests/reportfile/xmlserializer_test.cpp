@@ -481,6 +481,37 @@ TEST_F(SerializerTest, ReferencesResolveThroughOwnersAndGlobalComponents)
     host.RemoveComponent(&report);
 }
 
+TEST_F(SerializerTest, ReferencesIntoFramesAreQualifiedTwice)
+{
+    class Frame : public TComponent
+    {
+    public:
+        bool IsFrame() const override { return true; }
+    };
+    TComponent form;
+    form.SetName("Form1");
+    Frame frame;
+    frame.SetName("Frame1");
+    TestDataSet data;
+    data.SetName("Ds");
+    frame.InsertComponent(&data);
+    TestView view;
+    view.DataSet = &data;
+    TfrxXMLSerializer serializer;
+    serializer.SetOwner(&report);
+    EXPECT_TRUE(serializer.ObjToXML(&view).contains(R"(DataSet="Frame1.Ds")"));
+    form.InsertComponent(&frame);
+    EXPECT_TRUE(serializer.ObjToXML(&view).contains(R"(DataSet="Form1.Frame1.Ds")"));
+    TfrxGlobalComponents::Add(&form);
+    TestView loaded;
+    serializer.XMLToObj(R"(DataSet="Form1.Frame1.Ds")", &loaded);
+    serializer.FixupReferences();
+    TfrxGlobalComponents::Remove(&form);
+    EXPECT_EQ(loaded.DataSet, &data);
+    form.RemoveComponent(&frame);
+    frame.RemoveComponent(&data);
+}
+
 TEST_F(SerializerTest, ThreadSafeLoadsHoldTheGlobalLock)
 {
     add<TestPage>(&report, "Page1");
