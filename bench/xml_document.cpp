@@ -175,7 +175,7 @@ const QByteArray& document()
             for (int band = 0; band < 40; ++band) {
                 out += QStringLiteral(R"(<b%1 t="%2,4535">)").arg(band % 7 + 1).arg(band * 26).toUtf8();
                 for (int view = 0; view < 12; ++view) {
-                    const QString text = QString::fromUtf8(texts[(band + view) % 4]).arg(page * 1000 + view);
+                    const QString text = QString::fromUtf8(texts[(band + view) % 4]).replace(QLatin1String("%1"), QString::number(page * 1000 + view));
                     out += QStringLiteral(R"(<m%1 l="%2,77953" w="94,48825" u="%3"/>)")
                                .arg(view + 1).arg(view * 96).arg(text).toUtf8();
                 }
