@@ -1,0 +1,145 @@
+#include "reportfile/ansicodepage.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <cstring>
+
+namespace {
+
+constexpr const char* kDefaultCodePage = "windows-1251";
+
+QStringDecoder makeDecoder()
+{
+    QStringDecoder decoder(ansiCodePageName().constData(), QStringConverter::Flag::Stateless);
+    if (!decoder.isValid())
+        decoder = QStringDecoder(kDefaultCodePage, QStringConverter::Flag::Stateless);
+    return decoder;
+}
+
+bool isAscii(const char* data, qsizetype size)
+{
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, data + i, 8);
+        if (word & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; i < size; ++i)
+        if (static_cast<unsigned char>(data[i]) & 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
+QByteArray ansiCodePageName()
+{
+    QByteArray name = qgetenv("LARKSPUR_ANSI_CODEPAGE").trimmed();
+    return name.isEmpty() ? QByteArray(kDefaultCodePage) : name;
+}
+
+QString ansiToUnicode(const char* data, qsizetype size)
+{
+    if (isAscii(data, size))
+        return QString::fromLatin1(data, size);
+    QStringDecoder decoder = makeDecoder();
+    return decoder.decode(QByteArrayView(data, size));
+}
+
+QByteArray unicodeToAnsi(QStringView text, bool* lossless)
+{
+    if (lossless)
+        *lossless = true;
+    bool ascii = true;
+    for (QChar c : text)
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii)
+        return text.toLatin1();
+    QStringEncoder encoder(ansiCodePageName().constData(), QStringConverter::Flag::Stateless);
+    if (!encoder.isValid())
+        encoder = QStringEncoder(kDefaultCodePage, QStringConverter::Flag::Stateless);
+    QByteArray bytes = encoder.encode(text);
+    if (lossless && encoder.hasError())
+        *lossless = false;
+    return bytes;
+}
+
+bool isValidUtf8(const char* data, qsizetype size)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    qsizetype i = 0;
+    while (i < size) {
+        if (i + 8 <= size) {
+            quint64 word;
+            std::memcpy(&word, p + i, 8);
+            if (!(word & 0x8080808080808080ULL)) {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int extra;
+        unsigned min;
+        unsigned code;
+        if ((c & 0xE0) == 0xC0) {
+            extra = 1; min = 0x80; code = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2; min = 0x800; code = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3; min = 0x10000; code = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + extra >= size)
+            return false;
+        for (int k = 1; k <= extra; ++k) {
+            const unsigned char t = p[i + k];
+            if ((t & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (t & 0x3F);
+        }
+        if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+QString decodeAttributeText(const char* data, qsizetype size)
+{
+    if (isAscii(data, size))
+        return QString::fromLatin1(data, size);
+    // One pass: Qt's decoder reports malformed input (the same sequences that
+    // isValidUtf8 refuses) instead of a second validation pass.
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString decoded = utf8.decode(QByteArrayView(data, size));
+    if (!utf8.hasError())
+        return decoded;
+    // Mixed text: values that are not UTF-8 were written in a Windows code page.
+    QString result;
+    result.reserve(size);
+    qsizetype start = 0;
+    while (start < size) {
+        const void* quote = std::memchr(data + start, '"', static_cast<size_t>(size - start));
+        const qsizetype end = quote ? static_cast<const char*>(quote) - data : size;
+        const char* chunk = data + start;
+        const qsizetype length = end - start;
+        if (isValidUtf8(chunk, length))
+            result += QString::fromUtf8(chunk, length);
+        else
+            result += ansiToUnicode(chunk, length);
+        if (quote)
+            result += QLatin1Char('"');
+        start = end + 1;
+    }
+    return result;
+}

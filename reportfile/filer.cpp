@@ -1,0 +1,3 @@
+#include "reportfile/filer.h"
+
+TfrxFiler::~TfrxFiler() = default;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "reportfile/persistent.h"
+
+#include <QString>
+#include <QStringList>
+
+// A list of text lines with the text form of the platform's string lists: Text()
+// gives every line followed by CR LF; SetText splits at CR LF, CR or LF (a final
+// line break adds no empty line). Published string-list properties are written as
+// `Name.Text`.
+class TfrxStrings : public TPersistent
+{
+    LARKSPUR_PERSISTENT(TfrxStrings)
+public:
+    QString Text() const;
+    void SetText(const QString& text);
+    const QStringList& Lines() const { return m_lines; }
+    void SetLines(const QStringList& lines) { m_lines = lines; }
+    int Count() const { return static_cast<int>(m_lines.size()); }
+    void Clear() { m_lines.clear(); }
+    void Add(const QString& line) { m_lines.append(line); }
+    bool operator==(const TfrxStrings& other) const { return m_lines == other.m_lines; }
+
+private:
+    QStringList m_lines;
+};
+
+// The wide string list of text objects. As a nested object it is never written
+// (the text object's text is written as `Text` after all properties).
+class TfrxWideStrings : public TfrxStrings
+{
+    LARKSPUR_PERSISTENT(TfrxWideStrings)
+};

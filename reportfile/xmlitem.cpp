@@ -1,0 +1,206 @@
+#include "reportfile/xmlitem.h"
+
+#include "reportfile/xmltext.h"
+
+#include <algorithm>
+
+TfrxXMLItem::TfrxXMLItem() = default;
+
+TfrxXMLItem::TfrxXMLItem(const QString& name) : m_name(name) {}
+
+TfrxXMLItem::~TfrxXMLItem()
+{
+    Clear();
+}
+
+void TfrxXMLItem::Clear()
+{
+    if (m_items) {
+        // Children are freed one by one so that a very long list does not need a
+        // second copy; each child frees its own subtree.
+        for (auto& child : *m_items) {
+            child->m_parent = nullptr;
+            child.reset();
+        }
+        m_items.reset();
+    }
+    if (m_unloadable)
+        m_loaded = false;
+}
+
+std::vector<std::unique_ptr<TfrxXMLItem>>& TfrxXMLItem::items()
+{
+    if (!m_items)
+        m_items = std::make_unique<std::vector<std::unique_ptr<TfrxXMLItem>>>();
+    return *m_items;
+}
+
+TfrxXMLItem* TfrxXMLItem::Add()
+{
+    auto item = std::make_unique<TfrxXMLItem>();
+    TfrxXMLItem* raw = item.get();
+    AddItem(std::move(item));
+    return raw;
+}
+
+TfrxXMLItem* TfrxXMLItem::Add(const QString& Name)
+{
+    TfrxXMLItem* item = Add();
+    item->m_name = Name;
+    return item;
+}
+
+void TfrxXMLItem::AddItem(std::unique_ptr<TfrxXMLItem> Item)
+{
+    Q_ASSERT(Item && !Item->m_parent);
+    Item->m_parent = this;
+    items().push_back(std::move(Item));
+}
+
+std::unique_ptr<TfrxXMLItem> TfrxXMLItem::detach()
+{
+    Q_ASSERT(m_parent);
+    TfrxXMLItem* parent = m_parent;
+    auto& list = *parent->m_items;
+    auto it = std::find_if(list.begin(), list.end(), [this](const auto& p) { return p.get() == this; });
+    std::unique_ptr<TfrxXMLItem> self = std::move(*it);
+    list.erase(it);
+    m_parent = nullptr;
+    return self;
+}
+
+void TfrxXMLItem::AddItem(TfrxXMLItem* Item)
+{
+    if (Item->m_parent)
+        AddItem(Item->detach());
+    else
+        AddItem(std::unique_ptr<TfrxXMLItem>(Item));
+}
+
+void TfrxXMLItem::InsertItem(int Index, std::unique_ptr<TfrxXMLItem> Item)
+{
+    Q_ASSERT(Item && !Item->m_parent);
+    Item->m_parent = this;
+    auto& list = items();
+    const auto position = std::clamp<qsizetype>(Index, 0, static_cast<qsizetype>(list.size()));
+    list.insert(list.begin() + position, std::move(Item));
+}
+
+void TfrxXMLItem::InsertItem(int Index, TfrxXMLItem* Item)
+{
+    if (Item->m_parent)
+        InsertItem(Index, Item->detach());
+    else
+        InsertItem(Index, std::unique_ptr<TfrxXMLItem>(Item));
+}
+
+std::unique_ptr<TfrxXMLItem> TfrxXMLItem::TakeItem(int Index)
+{
+    return Items(Index)->detach();
+}
+
+void TfrxXMLItem::Delete(int Index)
+{
+    TakeItem(Index);
+}
+
+int TfrxXMLItem::Find(const QString& Name) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (Items(i)->m_name.compare(Name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+TfrxXMLItem* TfrxXMLItem::FindItem(const QString& Name)
+{
+    const int index = Find(Name);
+    return index >= 0 ? Items(index) : Add(Name);
+}
+
+int TfrxXMLItem::IndexOf(const TfrxXMLItem* Item) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (Items(i) == Item)
+            return i;
+    return -1;
+}
+
+TfrxXMLItem* TfrxXMLItem::Root()
+{
+    TfrxXMLItem* item = this;
+    while (item->m_parent)
+        item = item->m_parent;
+    return item;
+}
+
+void TfrxXMLItem::SetOffset(qint64 offset)
+{
+    m_loOffset = static_cast<quint32>(offset & 0xFFFFFFFF);
+    m_hiOffset = static_cast<quint8>((offset >> 32) & 0xFF);
+}
+
+qsizetype TfrxXMLItem::findProp(const QString& Name) const
+{
+    // The search runs on " " + Text, so the first attribute matches without a
+    // blank of its own and a name never matches inside a longer name.
+    const qsizetype nameLength = Name.size();
+    if (nameLength == 0)
+        return -1;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = m_text.indexOf(Name, from, Qt::CaseInsensitive);
+        if (at < 0)
+            return -1;
+        const qsizetype after = at + nameLength;
+        if ((at == 0 || m_text[at - 1] == QLatin1Char(' ')) && after + 1 < m_text.size()
+            && m_text[after] == QLatin1Char('=') && m_text[after + 1] == QLatin1Char('"'))
+            return at;
+        from = at + 1;
+    }
+}
+
+QString TfrxXMLItem::Prop(const QString& Name) const
+{
+    const qsizetype at = findProp(Name);
+    if (at < 0)
+        return QString();
+    const qsizetype start = at + Name.size() + 2;
+    qsizetype end = m_text.indexOf(QLatin1Char('"'), start);
+    if (end < 0)
+        end = m_text.size();
+    return frxXMLToStr(m_text.mid(start, end - start));
+}
+
+bool TfrxXMLItem::PropExists(const QString& Name) const
+{
+    return findProp(Name) >= 0;
+}
+
+void TfrxXMLItem::SetProp(const QString& Name, const QString& Value)
+{
+    const QString pair = Name + QLatin1String("=\"") + frxStrToXML(Value) + QLatin1Char('"');
+    qsizetype at = findProp(Name);
+    if (at >= 0) {
+        const qsizetype start = at + Name.size() + 2;
+        qsizetype end = m_text.indexOf(QLatin1Char('"'), start);
+        end = end < 0 ? m_text.size() : end + 1;
+        m_text.remove(at, end - at);
+    } else {
+        at = m_text.size();
+    }
+    if (at > 0 && m_text[at - 1] != QLatin1Char(' ')) {
+        m_text.insert(at, QLatin1Char(' '));
+        ++at;
+    }
+    m_text.insert(at, pair);
+}
+
+void TfrxXMLItem::DeleteProp(const QString& Name)
+{
+    if (findProp(Name) < 0)
+        return;
+    SetProp(Name, QString());
+    const qsizetype at = findProp(Name);
+    m_text.remove(at, Name.size() + 4);
+}

@@ -1,0 +1,810 @@
+#include "reportfile/xmlserializer.h"
+
+#include "reportfile/ansicodepage.h"
+#include "reportfile/classregistry.h"
+#include "reportfile/collection.h"
+#include "reportfile/component.h"
+#include "reportfile/filer.h"
+#include "reportfile/globalcomponents.h"
+#include "reportfile/propertystream.h"
+#include "reportfile/reportfileerrors.h"
+#include "reportfile/stringlist.h"
+#include "reportfile/utf8.h"
+#include "reportfile/valuetext.h"
+#include "reportfile/xmldocument.h"
+#include "reportfile/xmlitem.h"
+#include "reportfile/xmlreader.h"
+#include "reportfile/xmltext.h"
+
+#include <QIODevice>
+#include <QMutexLocker>
+#include <QRecursiveMutex>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+const QString kClassNotFound = QStringLiteral("Не удалось найти класс");
+
+QString withoutTrailingLineBreak(QString text)
+{
+    if (text.endsWith(QLatin1String("\r\n")))
+        text.chop(2);
+    return text;
+}
+
+QString variantText(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return frxFloatToStr(v.toDouble());
+    default:
+        return v.isNull() ? QString() : v.toString();
+    }
+}
+
+QString ordinalText(const TfrxPropertyInfo& property, qint64 value)
+{
+    if (property.Kind == TfrxPropertyKind::Enumeration && property.Enum && value >= 0
+        && value < property.Enum->Names().size())
+        return property.Enum->Names()[static_cast<qsizetype>(value)];
+    return QString::number(value);
+}
+
+quint32 crc(const QByteArray& data)
+{
+    return static_cast<quint32>(::crc32(0L, reinterpret_cast<const Bytef*>(data.constData()), static_cast<uInt>(data.size())));
+}
+
+int hexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    return -1;
+}
+
+// Clears IsWriting on the way out, also when writing fails.
+class WritingMarks
+{
+public:
+    void mark(TPersistent* object)
+    {
+        if (auto* component = dynamic_cast<TfrxComponent*>(object)) {
+            component->SetIsWriting(true);
+            m_marked[m_count++] = component;
+        }
+    }
+    ~WritingMarks()
+    {
+        for (int i = 0; i < m_count; ++i)
+            m_marked[i]->SetIsWriting(false);
+    }
+
+private:
+    TfrxComponent* m_marked[2] = {};
+    int m_count = 0;
+};
+
+} // namespace
+
+class TfrxXMLSerializer::WritingFiler : public TfrxFiler
+{
+public:
+    WritingFiler(TfrxXMLSerializer* serializer, TfrxPropertyWriter* writer, const TPersistent* ancestor)
+        : m_serializer(serializer), m_writer(writer), m_ancestor(ancestor)
+    {
+    }
+    const TPersistent* Ancestor() const override { return m_ancestor; }
+    TfrxComponent* Root() const override { return m_serializer->m_owner; }
+    void DefineProperty(const QString& Name, const std::function<void(TfrxPropertyReader&)>&,
+        const std::function<void(TfrxPropertyWriter&)>& Write, bool HasData) override
+    {
+        if (!HasData || !Write)
+            return;
+        m_writer->WriteName(Name);
+        Write(*m_writer);
+    }
+    void DefineBinaryProperty(const QString& Name, const std::function<void(const QByteArray&)>&,
+        const std::function<QByteArray()>& Write, bool HasData) override
+    {
+        if (!HasData || !Write)
+            return;
+        m_writer->WriteName(Name);
+        m_writer->WriteBinary(Write());
+    }
+    void DefineCollection(const QString& Name, TfrxCollection* Collection, bool HasData) override
+    {
+        if (!HasData || !Collection)
+            return;
+        m_writer->WriteName(Name);
+        m_writer->WriteListBegin();
+        for (int i = 0; i < Collection->Count(); ++i) {
+            m_writer->WriteListBegin();
+            m_writer->WriteString(m_serializer->ObjToXML(Collection->Items(i)));
+            m_writer->WriteListEnd();
+        }
+        m_writer->WriteListEnd();
+    }
+
+private:
+    TfrxXMLSerializer* m_serializer;
+    TfrxPropertyWriter* m_writer;
+    const TPersistent* m_ancestor;
+};
+
+class TfrxXMLSerializer::ReadingFiler : public TfrxFiler
+{
+public:
+    explicit ReadingFiler(TfrxXMLSerializer* serializer) : m_serializer(serializer) {}
+    const TPersistent* Ancestor() const override { return nullptr; }
+    TfrxComponent* Root() const override { return m_serializer->m_owner; }
+    void DefineProperty(const QString& Name, const std::function<void(TfrxPropertyReader&)>& Read,
+        const std::function<void(TfrxPropertyWriter&)>&, bool) override
+    {
+        m_entries.push_back({Name, Read});
+    }
+    void DefineBinaryProperty(const QString& Name, const std::function<void(const QByteArray&)>& Read,
+        const std::function<QByteArray()>&, bool) override
+    {
+        m_entries.push_back({Name, [Read](TfrxPropertyReader& reader) { Read(reader.ReadBinary()); }});
+    }
+    void DefineCollection(const QString& Name, TfrxCollection* Collection, bool) override
+    {
+        TfrxXMLSerializer* serializer = m_serializer;
+        m_entries.push_back({Name, [serializer, Collection](TfrxPropertyReader& reader) {
+            // Only the nested item-list form; the generic form is refused.
+            if (reader.NextValue() != TfrxValueType::List)
+                throw EReadError();
+            reader.ReadListBegin();
+            auto& fixups = serializer->m_fixups;
+            fixups.erase(std::remove_if(fixups.begin(), fixups.end(),
+                             [Collection](const TfrxFixupItem& f) { return f.Holder == Collection; }),
+                fixups.end());
+            Collection->Clear();
+            while (!reader.EndOfList()) {
+                reader.ReadListBegin();
+                TfrxCollectionItem* item = Collection->Add();
+                const QString text = reader.ReadString();
+                const size_t first = fixups.size();
+                serializer->XMLToObj(text, item);
+                for (size_t i = first; i < fixups.size(); ++i)
+                    fixups[i].Holder = Collection;
+                reader.ReadListEnd();
+            }
+        }});
+    }
+    const std::function<void(TfrxPropertyReader&)>* find(const QString& name) const
+    {
+        for (const Entry& entry : m_entries)
+            if (entry.name.compare(name, Qt::CaseInsensitive) == 0)
+                return &entry.read;
+        return nullptr;
+    }
+
+private:
+    struct Entry
+    {
+        QString name;
+        std::function<void(TfrxPropertyReader&)> read;
+    };
+    TfrxXMLSerializer* m_serializer;
+    std::vector<Entry> m_entries;
+};
+
+TfrxXMLSerializer::TfrxXMLSerializer(QIODevice* Stream) : m_stream(Stream) {}
+
+TfrxXMLSerializer::~TfrxXMLSerializer() = default;
+
+QRecursiveMutex& TfrxXMLSerializer::GlobalLock()
+{
+    static QRecursiveMutex lock;
+    return lock;
+}
+
+void TfrxXMLSerializer::AddError(const QString& message)
+{
+    const auto less = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; };
+    const auto it = std::lower_bound(m_errors.begin(), m_errors.end(), message, less);
+    if (it != m_errors.end() && it->compare(message, Qt::CaseInsensitive) == 0)
+        return;
+    m_errors.insert(it, message);
+}
+
+QString TfrxXMLSerializer::referenceName(const TPersistent* object) const
+{
+    const auto* component = dynamic_cast<const TComponent*>(object);
+    if (!component)
+        return QString();
+    const TComponent* owner = component->Owner();
+    const TComponent* report = m_owner ? m_owner->Report() : nullptr;
+    if (!owner || owner == m_owner || owner == report || (m_owner && owner == m_owner->Owner()))
+        return component->Name();
+    if (owner->IsFrame()) {
+        if (owner->Owner())
+            return owner->Owner()->Name() + QLatin1Char('.') + owner->Name() + QLatin1Char('.') + component->Name();
+        return owner->Name() + QLatin1Char('.') + component->Name();
+    }
+    return owner->Name() + QLatin1Char('.') + component->Name();
+}
+
+void TfrxXMLSerializer::writeProperties(TPersistent* obj, const QString& add, TPersistent* ancestor, QString& out)
+{
+    const TfrxClassInfo& info = obj->classInfo();
+    const auto append = [&](const QString& name, const QString& text) {
+        out += QLatin1Char(' ');
+        out += add;
+        out += name;
+        out += QLatin1String("=\"");
+        out += text;
+        out += QLatin1Char('"');
+    };
+    for (const TfrxPropertyInfo* property : info.Properties()) {
+        if (property->Kind == TfrxPropertyKind::Method || !property->IsStored(*obj))
+            continue;
+        const TfrxPropertyInfo* ancestorProperty =
+            ancestor ? ancestor->classInfo().FindProperty(property->Name) : nullptr;
+        if (ancestorProperty && ancestorProperty->Kind != property->Kind)
+            ancestorProperty = nullptr;
+        const bool withAncestor = ancestorProperty != nullptr;
+        switch (property->Kind) {
+        case TfrxPropertyKind::Integer:
+        case TfrxPropertyKind::Char:
+        case TfrxPropertyKind::WideChar:
+        case TfrxPropertyKind::Int64:
+        case TfrxPropertyKind::Set:
+        case TfrxPropertyKind::Enumeration: {
+            const qint64 value = property->GetOrdinal(*obj);
+            const bool isDefault = withAncestor ? ancestorProperty->GetOrdinal(*ancestor) == value
+                                                : property->Default && *property->Default == value;
+            if (!isDefault || m_serializeDefaultValues)
+                append(property->Name, ordinalText(*property, value));
+            break;
+        }
+        case TfrxPropertyKind::Float: {
+            const double value = property->GetFloat(*obj);
+            const bool isDefault = withAncestor && std::fabs(ancestorProperty->GetFloat(*ancestor) - value) < 0.000001;
+            if (!isDefault || m_serializeDefaultValues)
+                append(property->Name, frxFloatToStr(value));
+            break;
+        }
+        case TfrxPropertyKind::String: {
+            const QString value = property->GetString(*obj);
+            const bool isDefault = withAncestor ? ancestorProperty->GetString(*ancestor) == value : value.isEmpty();
+            if (!isDefault || m_serializeDefaultValues)
+                append(property->Name, frxStrToXML(value));
+            break;
+        }
+        case TfrxPropertyKind::Variant: {
+            const QVariant value = property->GetVariant(*obj);
+            const bool isDefault = withAncestor && ancestorProperty->GetVariant(*ancestor) == value;
+            if (!isDefault || m_serializeDefaultValues)
+                append(property->Name, frxStrToXML(variantText(value)));
+            break;
+        }
+        case TfrxPropertyKind::Reference: {
+            const TPersistent* target = property->GetObject(*obj);
+            const QString name = target ? referenceName(target) : QString();
+            if (withAncestor) {
+                const TPersistent* ancestorTarget = ancestorProperty->GetObject(*ancestor);
+                const QString ancestorName = ancestorTarget ? referenceName(ancestorTarget) : QString();
+                if (!target && !ancestorTarget)
+                    break;
+                if (target && ancestorTarget && name.compare(ancestorName, Qt::CaseInsensitive) == 0
+                    && !m_serializeDefaultValues)
+                    break;
+                append(property->Name, target ? name : QStringLiteral("nil"));
+            } else if (target) {
+                append(property->Name, name);
+            }
+            break;
+        }
+        case TfrxPropertyKind::StringList: {
+            const auto* list = dynamic_cast<const TfrxStrings*>(property->GetObject(*obj));
+            if (!list)
+                break;
+            const QString text = withoutTrailingLineBreak(list->Text());
+            if (withAncestor && !m_serializeDefaultValues) {
+                const auto* ancestorList = dynamic_cast<const TfrxStrings*>(ancestorProperty->GetObject(*ancestor));
+                if (ancestorList && withoutTrailingLineBreak(ancestorList->Text()) == text)
+                    break;
+            }
+            append(property->Name + QLatin1String(".Text"), frxStrToXML(text));
+            break;
+        }
+        case TfrxPropertyKind::Object: {
+            TPersistent* nested = property->GetObject(*obj);
+            if (!nested || nested->InheritsFrom<TfrxWideStrings>())
+                break;
+            TPersistent* ancestorNested = withAncestor ? ancestorProperty->GetObject(*ancestor) : nullptr;
+            out += ObjToXML(nested, add + property->Name + QLatin1Char('.'), ancestorNested);
+            break;
+        }
+        case TfrxPropertyKind::Method:
+            break;
+        }
+    }
+}
+
+QString TfrxXMLSerializer::propData(TPersistent* obj, TPersistent* ancestor)
+{
+    TfrxPropertyWriter writer;
+    WritingFiler filer(this, &writer, ancestor);
+    obj->DefineProperties(filer);
+    if (writer.Data().isEmpty())
+        return QString();
+    if (ancestor) {
+        TfrxPropertyWriter ancestorWriter;
+        WritingFiler ancestorFiler(this, &ancestorWriter, nullptr);
+        ancestor->DefineProperties(ancestorFiler);
+        if (crc(ancestorWriter.Data()) == crc(writer.Data()))
+            return QString();
+    }
+    return QString::fromLatin1(writer.Data().toHex().toUpper());
+}
+
+QString TfrxXMLSerializer::ObjToXML(TPersistent* Obj, const QString& Add, TPersistent* Ancestor)
+{
+    if (!Obj)
+        return QString();
+    WritingMarks marks;
+    if (auto* component = dynamic_cast<TfrxComponent*>(Obj)) {
+        marks.mark(component);
+        if (!Ancestor && m_onGetAncestor)
+            Ancestor = m_onGetAncestor(component->Name());
+        if (Ancestor && Ancestor != Obj)
+            marks.mark(Ancestor);
+    }
+    QString out;
+    writeProperties(Obj, Add, Ancestor, out);
+
+    const TfrxClassInfo& info = Obj->classInfo();
+    if (info.IsTextObject()) {
+        const QString text = info.ObjectText(*Obj);
+        const bool sameAsAncestor = Ancestor && Ancestor->classInfo().IsTextObject()
+            && Ancestor->classInfo().ObjectText(*Ancestor) == text;
+        if (!sameAsAncestor) {
+            out += QLatin1Char(' ');
+            out += Add;
+            out += QLatin1String("Text=\"");
+            out += frxStrToXML(withoutTrailingLineBreak(text));
+            out += QLatin1Char('"');
+        }
+    }
+    const QString data = propData(Obj, Ancestor);
+    if (!data.isEmpty()) {
+        out += QLatin1Char(' ');
+        out += Add;
+        out += QLatin1String("PropData=\"");
+        out += data;
+        out += QLatin1Char('"');
+    }
+    return out;
+}
+
+QString TfrxXMLSerializer::decodeOldFormat(const QString& text) const
+{
+    if (!m_oldFormat)
+        return text;
+    // Old files kept UTF-8 bytes in single-byte text. The reader already decodes
+    // values that are valid UTF-8, so this only changes text that is still the
+    // code-page form of UTF-8 bytes.
+    bool lossless = false;
+    const QByteArray bytes = unicodeToAnsi(text, &lossless);
+    if (!lossless)
+        return text;
+    bool high = false;
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            high = true;
+            break;
+        }
+    if (!high || !isValidUtf8(bytes.constData(), bytes.size()))
+        return text;
+    return QString::fromUtf8(bytes);
+}
+
+void TfrxXMLSerializer::readPropData(TPersistent* obj, const QString& hex)
+{
+    QByteArray bytes;
+    bytes.reserve(hex.size() / 2);
+    for (qsizetype i = 0; i + 1 < hex.size(); i += 2) {
+        const int high = hexDigit(hex[i]);
+        const int low = hexDigit(hex[i + 1]);
+        if (high < 0 || low < 0)
+            break;
+        bytes.append(static_cast<char>(high * 16 + low));
+    }
+    ReadingFiler filer(this);
+    obj->DefineProperties(filer);
+    TfrxPropertyReader reader(bytes);
+    try {
+        while (!reader.AtEnd()) {
+            const QString name = reader.ReadName();
+            const TfrxPropertyInfo* property = obj->classInfo().FindProperty(name);
+            if (property && property->HasSetter()) {
+                if (property->IsOrdinal())
+                    property->SetOrdinal(*obj, reader.ReadInteger());
+                else if (property->Kind == TfrxPropertyKind::Float)
+                    property->SetFloat(*obj, static_cast<double>(reader.ReadInteger()));
+                else if (property->Kind == TfrxPropertyKind::String)
+                    property->SetString(*obj, reader.ReadString());
+                else if (property->Kind == TfrxPropertyKind::Variant)
+                    property->SetVariant(*obj, reader.ReadString());
+                else
+                    break;
+                continue;
+            }
+            const auto* read = filer.find(name);
+            if (!read || !*read)
+                break;
+            (*read)(reader);
+        }
+    } catch (const std::runtime_error&) {
+        // A damaged PropData keeps what was read before it.
+    }
+}
+
+void TfrxXMLSerializer::applyProperty(TPersistent* obj, const TfrxPropertyInfo& property, const QString& value)
+{
+    switch (property.Kind) {
+    case TfrxPropertyKind::Integer:
+    case TfrxPropertyKind::Char:
+    case TfrxPropertyKind::WideChar:
+        property.SetOrdinal(*obj, frxStrToInt(value));
+        break;
+    case TfrxPropertyKind::Int64:
+        property.SetOrdinal(*obj, frxStrToInt64(value));
+        break;
+    case TfrxPropertyKind::Set: {
+        qint64 mask = frxStrToInt(value);
+        if (property.Enum && property.Enum->Names().size() < 63)
+            mask &= (qint64(1) << property.Enum->Names().size()) - 1;
+        property.SetOrdinal(*obj, mask);
+        break;
+    }
+    case TfrxPropertyKind::Enumeration: {
+        const qsizetype count = property.Enum ? property.Enum->Names().size() : 0;
+        bool isNumber = false;
+        qint64 ordinal = frxTryStrToInt64(value, &isNumber);
+        if (!isNumber)
+            ordinal = property.Enum ? property.Enum->IndexOf(value) : -1;
+        // Out-of-range ordinals are refused: enum-typed setters must never see them.
+        if (ordinal < 0 || ordinal >= count)
+            throw EPropertyError(QStringLiteral("Invalid property element: %1").arg(value).toStdString());
+        property.SetOrdinal(*obj, ordinal);
+        break;
+    }
+    case TfrxPropertyKind::Float:
+        property.SetFloat(*obj, frxStrToFloat(value));
+        break;
+    case TfrxPropertyKind::String:
+        property.SetString(*obj, frxXMLToStr(value));
+        break;
+    case TfrxPropertyKind::Variant:
+        property.SetVariant(*obj, QVariant(frxXMLToStr(value)));
+        break;
+    case TfrxPropertyKind::Reference:
+        m_fixups.push_back({obj, &property, value, nullptr});
+        break;
+    default:
+        break;
+    }
+}
+
+void TfrxXMLSerializer::applyAttribute(TPersistent* obj, QStringView name, const QString& value)
+{
+    TPersistent* current = obj;
+    for (;;) {
+        const qsizetype dot = name.indexOf(QLatin1Char('.'));
+        if (dot < 0 || dot == name.size() - 1)
+            break;
+        const TfrxPropertyInfo* property = current->classInfo().FindProperty(name.left(dot));
+        if (!property
+            || (property->Kind != TfrxPropertyKind::Object && property->Kind != TfrxPropertyKind::StringList
+                && property->Kind != TfrxPropertyKind::Reference))
+            break;
+        TPersistent* next = property->GetObject(*current);
+        if (!next)
+            return;
+        current = next;
+        name = name.sliced(dot + 1);
+    }
+
+    const TfrxClassInfo& info = current->classInfo();
+    if (name.size() == 1) {
+        const char16_t letter = name[0].unicode();
+        const char* geometry = letter == 'l' ? "Left" : letter == 't' ? "Top" : letter == 'w' ? "Width" : letter == 'h' ? "Height" : nullptr;
+        if (geometry) {
+            const TfrxPropertyInfo* property = info.FindProperty(QString::fromLatin1(geometry));
+            if (property && property->Kind == TfrxPropertyKind::Float && property->SetFloat)
+                property->SetFloat(*current, frxStrToFloat(value));
+            return;
+        }
+        if (letter == 'x' || letter == 'u') {
+            if (info.IsTextObject()) {
+                const QString text = frxXMLToStr(value);
+                info.SetObjectText(*current, letter == 'u' ? decodeOldFormat(text) : text);
+            }
+            return;
+        }
+    }
+    if (name == QLatin1String("Text")) {
+        if (auto* list = dynamic_cast<TfrxStrings*>(current)) {
+            list->SetText(frxXMLToStr(value));
+            return;
+        }
+        if (info.IsTextObject()) {
+            info.SetObjectText(*current, decodeOldFormat(frxXMLToStr(value)));
+            return;
+        }
+    }
+    if (name == QLatin1String("PropData")) {
+        readPropData(current, value);
+        return;
+    }
+    if (auto* component = dynamic_cast<TfrxComponent*>(current);
+        component && component->IsReport() && name.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0)
+        return;
+    const TfrxPropertyInfo* property = info.FindProperty(name);
+    if (!property || !property->HasSetter())
+        return;
+    applyProperty(current, *property, value);
+}
+
+void TfrxXMLSerializer::XMLToObj(const QString& s, TPersistent* Obj)
+{
+    if (!Obj)
+        return;
+    const qsizetype length = s.size();
+    qsizetype i = 0;
+    while (i < length - 1) {
+        while (i < length && s[i] == QLatin1Char(' '))
+            ++i;
+        const qsizetype equals = s.indexOf(QLatin1Char('='), i);
+        if (equals < 0)
+            break;
+        qsizetype nameEnd = equals;
+        while (nameEnd > i && s[nameEnd - 1] == QLatin1Char(' '))
+            --nameEnd;
+        if (nameEnd == i)
+            break;
+        const QStringView name = QStringView(s).sliced(i, nameEnd - i);
+        const qsizetype open = s.indexOf(QLatin1Char('"'), equals);
+        if (open < 0)
+            break;
+        const qsizetype close = s.indexOf(QLatin1Char('"'), open + 1);
+        QString value;
+        if (close < 0) {
+            value = s.mid(open + 1, std::max<qsizetype>(0, length - 1 - (open + 1)));
+            i = length;
+        } else {
+            value = s.mid(open + 1, close - open - 1);
+            i = close + 1;
+        }
+        try {
+            applyAttribute(Obj, name, value);
+        } catch (const std::runtime_error& error) {
+            AddError(QString::fromUtf8(error.what()));
+        }
+    }
+}
+
+TPersistent* TfrxXMLSerializer::findReference(const QString& name) const
+{
+    if (name.isEmpty())
+        return nullptr;
+    if (m_owner)
+        if (TfrxComponent* found = m_owner->FindObject(name))
+            return found;
+    if (name.contains(QLatin1Char('.'))) {
+        const QStringList parts = name.split(QLatin1Char('.'));
+        if (parts.size() > 3)
+            return nullptr;
+        TComponent* found = TfrxGlobalComponents::Find(parts[0]);
+        for (qsizetype i = 1; found && i < parts.size(); ++i)
+            found = found->FindComponent(parts[i]);
+        return found;
+    }
+    if (!m_owner)
+        return nullptr;
+    if (TComponent* found = m_owner->FindComponent(name))
+        return found;
+    return m_owner->Owner() ? m_owner->Owner()->FindComponent(name) : nullptr;
+}
+
+void TfrxXMLSerializer::FixupReferences()
+{
+    // Setters may queue nothing new, but take the list first so that it is empty
+    // whatever happens.
+    std::vector<TfrxFixupItem> fixups;
+    fixups.swap(m_fixups);
+    for (const TfrxFixupItem& fixup : fixups) {
+        TPersistent* found = findReference(fixup.Value);
+        if (!found || !fixup.PropInfo->SetObject)
+            continue;
+        try {
+            fixup.PropInfo->SetObject(*fixup.Obj, found);
+        } catch (const std::runtime_error& error) {
+            AddError(QString::fromUtf8(error.what()));
+        }
+    }
+}
+
+void TfrxXMLSerializer::CopyFixupList(std::vector<TfrxFixupItem>& FixList) const
+{
+    FixList.insert(FixList.end(), m_fixups.begin(), m_fixups.end());
+}
+
+void TfrxXMLSerializer::writeItem(TfrxComponent* obj, TfrxXMLItem* item, bool saveChildren, bool streaming, bool isRoot)
+{
+    item->SetName(obj->IsAncestor() && !streaming ? QStringLiteral("inherited") : obj->classInfo().ClassName());
+    if (isRoot)
+        item->SetText(ObjToXML(obj));
+    else
+        item->SetText(QLatin1String("Name=\"") + obj->Name() + QLatin1Char('"') + ObjToXML(obj));
+    if (!saveChildren)
+        return;
+    for (const auto& child : obj->Objects())
+        writeItem(child.get(), item->Add(), saveChildren, streaming, false);
+}
+
+void TfrxXMLSerializer::WriteRootComponent(TfrxComponent* Root, bool SaveChildren, TfrxXMLItem* XMLItem, bool Streaming)
+{
+    if (!m_owner)
+        m_owner = Root;
+    if (XMLItem) {
+        writeItem(Root, XMLItem, SaveChildren, Streaming, true);
+        return;
+    }
+    TfrxXMLDocument document;
+    document.SetAutoIndent(true);
+    writeItem(Root, document.Root(), SaveChildren, Streaming, true);
+    document.SaveToStream(m_stream);
+}
+
+TfrxComponent* TfrxXMLSerializer::adopt(TfrxComponent* parent, TfrxComponent* component)
+{
+    // Children belong to their parent; for name lookups they belong to the report.
+    TfrxComponent* obj = parent->AddObject(std::unique_ptr<TfrxComponent>(component));
+    TfrxComponent* owner = parent->Report();
+    if (!owner)
+        owner = m_owner;
+    if (owner && owner != obj)
+        owner->InsertComponent(obj);
+    return obj;
+}
+
+void TfrxXMLSerializer::readItem(TfrxXMLItem* item, TfrxComponent* parent, TfrxComponent* root,
+    std::vector<TfrxComponent*>& read)
+{
+    const bool inherited = item->Name().compare(QLatin1String("inherited"), Qt::CaseInsensitive) == 0;
+    const TfrxClassInfo* info = nullptr;
+    if (!inherited) {
+        info = TfrxClassRegistry::instance().FindClass(item->Name());
+        if (!info) {
+            AddError(kClassNotFound + QLatin1Char(' ') + item->Name());
+            return;
+        }
+    }
+    TfrxComponent* obj = root;
+    if (parent) {
+        TComponent* existing = m_owner ? m_owner->FindComponent(item->Prop(QStringLiteral("Name"))) : nullptr;
+        obj = dynamic_cast<TfrxComponent*>(existing);
+        if (!obj) {
+            if (inherited)
+                return;
+            std::unique_ptr<TPersistent> created = info->Create();
+            auto* component = dynamic_cast<TfrxComponent*>(created.get());
+            if (!component) {
+                // Abstract classes and non-report classes cannot stand as elements.
+                AddError(kClassNotFound + QLatin1Char(' ') + item->Name());
+                return;
+            }
+            created.release();
+            obj = adopt(parent, component);
+        }
+    }
+    obj->SetIsLoading(true);
+    read.push_back(obj);
+    XMLToObj(item->Text(), obj);
+    for (int i = 0; i < item->Count(); ++i)
+        readItem(item->Items(i), obj, root, read);
+}
+
+void TfrxXMLSerializer::ReadRootComponent(TfrxComponent* Root, TfrxXMLItem* XMLItem)
+{
+    if (!m_owner)
+        m_owner = Root;
+    std::optional<QMutexLocker<QRecursiveMutex>> lock;
+    if (m_owner && m_owner->IsThreadSafeLoading())
+        lock.emplace(&GlobalLock());
+    std::unique_ptr<TfrxXMLDocument> document;
+    if (!XMLItem) {
+        document = std::make_unique<TfrxXMLDocument>();
+        document->LoadFromStream(m_stream);
+        m_oldFormat = document->OldVersion();
+        XMLItem = document->Root();
+    }
+    std::vector<TfrxComponent*> read;
+    readItem(XMLItem, nullptr, Root, read);
+    FixupReferences();
+    for (TfrxComponent* obj : read) {
+        obj->SetIsLoading(false);
+        if (!obj->IsReport())
+            obj->Loaded();
+    }
+}
+
+QString TfrxXMLSerializer::WriteComponentStr(TPersistent* Obj)
+{
+    return Obj->classInfo().ClassName() + ObjToXML(Obj);
+}
+
+TfrxComponent* TfrxXMLSerializer::ReadComponentStr(TfrxComponent* Root, const QString& s, bool DontFixup)
+{
+    Q_ASSERT(Root);
+    const QString text = s.trimmed();
+    if (text.isEmpty())
+        return nullptr;
+    const qsizetype blank = text.indexOf(QLatin1Char(' '));
+    const QString className = blank < 0 ? text : text.left(blank);
+    const QString attributes = blank < 0 ? QString() : text.mid(blank + 1);
+    const TfrxClassInfo* info = TfrxClassRegistry::instance().FindClass(className);
+    std::unique_ptr<TPersistent> created = info ? info->Create() : nullptr;
+    auto* component = dynamic_cast<TfrxComponent*>(created.get());
+    if (!component)
+        throw EClassNotFound(QStringLiteral("Class %1 not found").arg(className).toStdString());
+    created.release();
+    if (!m_owner)
+        m_owner = Root;
+    TfrxComponent* obj = adopt(Root, component);
+    obj->SetIsLoading(true);
+    XMLToObj(attributes, obj);
+    if (DontFixup)
+        m_fixups.clear();
+    else
+        FixupReferences();
+    obj->SetIsLoading(false);
+    if (!obj->IsReport())
+        obj->Loaded();
+    return obj;
+}
+
+void TfrxXMLSerializer::WriteComponent(TPersistent* Obj)
+{
+    QByteArray bytes("<");
+    appendUtf8(bytes, WriteComponentStr(Obj));
+    bytes += "/>";
+    m_stream->write(bytes);
+}
+
+TfrxComponent* TfrxXMLSerializer::ReadComponent(TfrxComponent* Root)
+{
+    TfrxXMLItem item;
+    {
+        TfrxXMLReader reader(m_stream);
+        reader.ReadRootItem(&item, false);
+    }
+    item.Clear();
+    return ReadComponentStr(Root, item.Name() + QLatin1Char(' ') + item.Text());
+}
+
+void TfrxXMLSerializer::ReadPersistentStr(TfrxComponent* Root, TPersistent* Obj, const QString& s)
+{
+    if (!m_owner)
+        m_owner = Root;
+    XMLToObj(s, Obj);
+    FixupReferences();
+}
