@@ -12,7 +12,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <dlfcn.h>
 #include <malloc.h>
 
 #include <algorithm>
@@ -104,56 +103,11 @@ int posix_memalign(void** out, size_t alignment, size_t size)
 
 namespace {
 
-// pugixml is reached through its shared library at run time, because the bench
-// programs link only liblarkspur and Google Benchmark. The member function is
-// called through a pointer-to-member built from its address, so that the compiler
-// applies the ABI's own calling sequence for a returned structure.
-class Pugixml
+// Parses a copy-free buffer; returns whether pugixml accepted it.
+bool pugixmlParse(const char* data, size_t size)
 {
-public:
-    Pugixml()
-    {
-        m_library = dlopen("libpugixml.so.1", RTLD_NOW);
-        if (!m_library)
-            return;
-        m_construct = reinterpret_cast<void (*)(void*)>(dlsym(m_library, "_ZN4pugi12xml_documentC1Ev"));
-        m_destroy = reinterpret_cast<void (*)(void*)>(dlsym(m_library, "_ZN4pugi12xml_documentD1Ev"));
-        void* load = dlsym(m_library, "_ZN4pugi12xml_document11load_bufferEPKvmjNS_12xml_encodingE");
-        if (load) {
-            struct
-            {
-                void* address;
-                std::ptrdiff_t adjustment;
-            } raw{load, 0};
-            static_assert(sizeof raw == sizeof m_load);
-            std::memcpy(&m_load, &raw, sizeof m_load);
-        }
-    }
-    bool isValid() const { return m_construct && m_destroy && m_load; }
-
-    // Parses a copy-free buffer; returns whether pugixml accepted it.
-    bool parse(const char* data, size_t size) const
-    {
-        alignas(pugi::xml_document) unsigned char storage[sizeof(pugi::xml_document)];
-        m_construct(storage);
-        auto* doc = std::launder(reinterpret_cast<pugi::xml_document*>(storage));
-        const pugi::xml_parse_result result = (doc->*m_load)(data, size, pugi::parse_default, pugi::encoding_auto);
-        m_destroy(storage);
-        return result.status == pugi::status_ok;
-    }
-
-private:
-    using Load = pugi::xml_parse_result (pugi::xml_document::*)(const void*, size_t, unsigned int, pugi::xml_encoding);
-    void* m_library = nullptr;
-    void (*m_construct)(void*) = nullptr;
-    void (*m_destroy)(void*) = nullptr;
-    Load m_load = nullptr;
-};
-
-const Pugixml& pugixml()
-{
-    static const Pugixml instance;
-    return instance;
+    pugi::xml_document document;
+    return document.load_buffer(data, size, pugi::parse_default, pugi::encoding_auto).status == pugi::status_ok;
 }
 
 const QByteArray& document()
@@ -224,13 +178,9 @@ double seconds(double since)
 void BM_PugixmlLoad(benchmark::State& state)
 {
     const QByteArray& bytes = document();
-    if (!pugixml().isValid()) {
-        state.SkipWithError("libpugixml.so.1 not found");
-        return;
-    }
     for (auto _ : state) {
         const double start = now();
-        const bool parsed = pugixml().parse(bytes.constData(), static_cast<size_t>(bytes.size()));
+        const bool parsed = pugixmlParse(bytes.constData(), static_cast<size_t>(bytes.size()));
         g_pugixml = std::min(g_pugixml, seconds(start));
         if (!parsed)
             state.SkipWithError("pugixml failed");

@@ -78,7 +78,7 @@ QString routineName(const char* functionSignature)
     return head;
 }
 
-SiMethodTracker TlrkSiSession::DebugTrackMethod(const void* AInstance, std::source_location caller)
+SiMethodTracker TlrkSiSession::DebugTrackMethod(const void* AInstance, CallerLocation caller)
 {
     SiMethodTracker tracker = TrackMethod(SiLevel::Debug, routineName(caller.function_name()));
     if (AInstance)

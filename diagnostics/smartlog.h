@@ -4,9 +4,25 @@
 
 #include <QString>
 
+#include <version>
+#if defined(__cpp_lib_source_location)
 #include <source_location>
+#endif
 
 class SiInspector;
+
+// Where a routine was called from. std::source_location where the library has
+// it; some compilers (clang 14 with libstdc++ 12) lack the built-in behind it,
+// and there the bare routine name stands in.
+#if defined(__cpp_lib_source_location)
+using CallerLocation = std::source_location;
+#else
+struct CallerLocation {
+    static constexpr CallerLocation current(const char* function = __builtin_FUNCTION()) { return {function}; }
+    constexpr const char* function_name() const { return m_function; }
+    const char* m_function = "";
+};
+#endif
 
 // The session of the run's log. It adds method tracking under the caller's
 // routine name and logging of a Boolean result to the kit's session.
@@ -23,7 +39,7 @@ public:
     // leave entry when the returned tracker is destroyed) and, for an
     // instance, logs its address as "Self". Hold the tracker in a local.
     [[nodiscard]] SiMethodTracker DebugTrackMethod(const void* AInstance = nullptr,
-        std::source_location caller = std::source_location::current());
+        CallerLocation caller = CallerLocation::current());
 
     // "Result = True" at Debug level, or "Result = False" as an internal error.
     void LogResult(bool aResult);
