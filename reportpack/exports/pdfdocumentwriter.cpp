@@ -105,8 +105,12 @@ PdfDocumentWriter::PdfDocumentWriter(const QString& fileName, const PdfMetadata&
 
 PdfDocumentWriter::~PdfDocumentWriter()
 {
-    if (d->painter.isActive())
+    // An abandoned document: its bytes only go to the buffer, and the
+    // temporary file goes with the AtomicFile.
+    if (d->painter.isActive()) {
+        d->painter.restore();
         d->painter.end();
+    }
 }
 
 QPainter& PdfDocumentWriter::newPage(const QSizeF& millimetres)
