@@ -120,6 +120,20 @@ TEST_F(PdfPopplerTest, InfoGivesPagesSizesAndDocumentInformation)
     }
 }
 
+TEST_F(PdfPopplerTest, MetadataStreamCarriesTheSameFacts)
+{
+    const Result meta = run(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), fileName});
+    ASSERT_EQ(meta.exitCode, 0);
+    const QString expected[] = {
+        QStringLiteral("<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">Отчёт о продажах</rdf:li></rdf:Alt></dc:title>"),
+        QStringLiteral("<dc:creator><rdf:Seq><rdf:li>Иван Петров</rdf:li></rdf:Seq></dc:creator>"),
+        QStringLiteral("<pdf:Keywords>отчёт, sales</pdf:Keywords>"),
+        QStringLiteral("<xmp:CreatorTool>Larkspur</xmp:CreatorTool>"),
+    };
+    for (const QString& element : expected)
+        EXPECT_TRUE(meta.output.contains(element)) << element.toStdString() << meta.output.toStdString();
+}
+
 TEST_F(PdfPopplerTest, TextComesBackLatinAndCyrillic)
 {
     const Result text = run(QStringLiteral("pdftotext"), {fileName, QStringLiteral("-")});
