@@ -2,6 +2,8 @@
 
 #include "reportpack/exports/pdfobjects.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -73,17 +75,25 @@ QByteArray uriBytes(const QString& uri)
 // whole file, then the xref section that lists them.
 class Update {
 public:
-    Update(qint64 base, int firstFreeNumber)
-        : m_base(base), m_next(firstFreeNumber)
+    Update(qint64 base, int firstFreeNumber, qint64 startXref)
+        : m_base(base), m_next(firstFreeNumber), m_startXref(startXref)
     {
     }
+
+    bool hasWritten(int number) const { return m_written.contains(number); }
 
     int allocate() { return m_next++; }
     int size() const { return m_next; }
     QByteArray& bytes() { return m_bytes; }
 
+    // An object written twice would stand twice in the xref section; only a
+    // file whose objects play two parts (a page that is also the catalog)
+    // can ask for that.
     void writeObject(int number, int generation, QByteArrayView body)
     {
+        if (m_written.contains(number))
+            throw PdfFormatError(m_startXref, QStringLiteral("object %1 is used in two roles").arg(number));
+        m_written.insert(number);
         m_objects.push_back({number, generation, m_base + m_bytes.size()});
         m_bytes += QByteArray::number(number) + ' ' + QByteArray::number(generation) + " obj\n";
         m_bytes += body;
@@ -119,6 +129,8 @@ private:
 
     qint64 m_base;
     int m_next;
+    qint64 m_startXref;
+    QSet<int> m_written;
     QByteArray m_bytes;
     std::vector<Written> m_objects;
 };
@@ -261,6 +273,61 @@ private:
     std::vector<Page>& m_pages;
 };
 
+// A subset font's name starts with a tag of six capitals and a plus.
+bool isSubsetName(QByteArrayView name)
+{
+    if (name.size() < 8 || name[6] != '+')
+        return false;
+    return std::all_of(name.begin(), name.begin() + 6, [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+// QPdfWriter embeds only the glyphs used and tags the font descriptor's
+// /FontName as a subset, but leaves the plain name in the /BaseFont of the
+// Type0 font and of its CIDFont, where readers look to tell a subset. The
+// fonts the pages use are written anew with the descriptor's name. Fonts
+// built another way are left alone.
+void nameSubsetFonts(const PdfReader& reader, Update& update, const std::vector<Page>& pages)
+{
+    QSet<int> seen;
+    const auto resolve = [&reader](const PdfObject* value) -> PdfIndirectObject {
+        if (!value)
+            return {};
+        if (value->isReference())
+            return reader.object(value->objectNumber);
+        PdfIndirectObject direct;
+        direct.value = *value;
+        return direct;
+    };
+    for (const Page& page : pages) {
+        const PdfObject fonts = resolve(resolve(page.object.value.value("Resources")).value.value("Font")).value;
+        for (const auto& [key, font] : fonts.entries) {
+            if (!font.isReference() || seen.contains(font.objectNumber))
+                continue;
+            seen.insert(font.objectNumber);
+            const PdfIndirectObject type0 = reader.object(font.objectNumber);
+            const PdfObject* descendants = type0.value.value("DescendantFonts");
+            if (!type0.value.value("Subtype") || !type0.value.value("Subtype")->isName("Type0") || !descendants
+                || descendants->type != PdfObject::Type::Array || descendants->items.size() != 1
+                || !descendants->items[0].isReference())
+                continue;
+            const PdfIndirectObject cidFont = reader.object(descendants->items[0].objectNumber);
+            const PdfObject descriptor = resolve(cidFont.value.value("FontDescriptor")).value;
+            const PdfObject* fontName = descriptor.value("FontName");
+            if (!fontName || fontName->type != PdfObject::Type::Name || !isSubsetName(fontName->name))
+                continue;
+            for (const PdfIndirectObject* object : {&type0, &cidFont}) {
+                const PdfObject* baseFont = object->value.value("BaseFont");
+                // A CIDFont shared by two Type0 fonts is written once.
+                if (!baseFont || baseFont->type != PdfObject::Type::Name || isSubsetName(baseFont->name)
+                    || update.hasWritten(object->number))
+                    continue;
+                update.writeObject(object->number, object->generation,
+                                   "<<\n" + entriesExcept(object->value, {"BaseFont"}) + "/BaseFont /" + fontName->name + "\n>>");
+            }
+        }
+    }
+}
+
 QByteArray informationDictionary(const PdfReader& reader, const PdfMetadata& metadata)
 {
     QByteArray body = "<<\n";
@@ -295,11 +362,12 @@ QByteArray pdfIncrementalUpdate(QByteArrayView pdf, const PdfNavigation& navigat
         pages.push_back(std::move(page));
     }
 
-    Update update(pdf.size() + (pdf.endsWith('\n') || pdf.endsWith('\r') ? 0 : 1), reader.size());
+    Update update(pdf.size() + (pdf.endsWith('\n') || pdf.endsWith('\r') ? 0 : 1), reader.size(), reader.startXref());
     if (update.offset() > pdf.size())
         update.bytes() += '\n';
     NavigationWriter writer(reader, update, pages);
     writer.writeLinks(navigation.links);
+    nameSubsetFonts(reader, update, pages);
 
     const int catalogNumber = reader.catalogNumber();
     if (!navigation.outline.empty()) {

@@ -51,8 +51,10 @@ struct PdfNavigation {
 // The bytes to append to pdf so that it gains the navigation: a new document
 // information dictionary; /Link annotations with /URI or /GoTo actions, added
 // to the /Annots of their pages by writing those page objects anew; the
-// outline with a new catalog that opens it (/PageMode /UseOutlines); a new
-// xref section and a trailer whose /Prev points at the old one. The original
+// outline with a new catalog that opens it (/PageMode /UseOutlines); the
+// subset tag of embedded fonts copied into their /BaseFont names, which
+// QPdfWriter leaves plain; a new xref section and a trailer whose /Prev
+// points at the old one. The original
 // bytes stay untouched, so their offsets stay valid.
 //
 // Throws PdfFormatError when pdf's structure cannot be read, and

@@ -32,7 +32,8 @@ QByteArray assemble(const std::vector<QByteArray>& bodies, const QByteArray& tra
 }
 
 // Two pages; the second already has an annotation (object 6) in an
-// indirect /Annots array (object 7), as Qt writes its own links.
+// indirect /Annots array (object 7), as Qt writes its own links. The first
+// uses a font named as QPdfWriter names its subsets (objects 9 to 11).
 QByteArray twoPages()
 {
     return assemble({
@@ -44,6 +45,9 @@ QByteArray twoPages()
         "<<\n/Type /Annot\n/Subtype /Link\n/Rect [0 0 1 1]\n>>",
         "[6 0 R]",
         "<< /Length 0 >>\nstream\n\nendstream",
+        "<<\n/Type /Font\n/Subtype /Type0\n/BaseFont /Test\n/DescendantFonts [10 0 R]\n>>",
+        "<<\n/Type /Font\n/Subtype /CIDFontType2\n/BaseFont /Test\n/FontDescriptor 11 0 R\n>>",
+        "<<\n/Type /FontDescriptor\n/FontName /QXAAAA+Test\n>>",
     });
 }
 
@@ -95,7 +99,8 @@ TEST_F(PdfUpdateTest, LeavesTheOriginalBytesAndChainsItsXrefToThem)
     EXPECT_EQ(rawOf(reader->trailer().value("Prev")), QByteArray::number(PdfReader(original).startXref()));
     EXPECT_EQ(rawOf(reader->trailer().value("Root")), "1 0 R");
     EXPECT_EQ(rawOf(reader->trailer().value("ID")), "[<00112233445566778899AABBCCDDEEFF> <00112233445566778899AABBCCDDEEFF>]");
-    EXPECT_EQ(reader->size(), 9 + 3 + 1 + 5 + 1); // links, annotation array, outline root, entries, information
+    // Links, annotation arrays, outline root and entries, information.
+    EXPECT_EQ(reader->size(), 12 + 2 + 2 + 1 + 4 + 1);
     EXPECT_EQ(reader->pageObjectNumbers(), (std::vector<int>{4, 5}));
 }
 
@@ -118,6 +123,14 @@ TEST_F(PdfUpdateTest, LinksJoinTheAnnotationsOfTheirPages)
     EXPECT_EQ(rawOf(uri.value("Rect")), "[7.5 762.5 37.5 785]");
     EXPECT_EQ(rawOf(uri.value("A")), "<< /S /URI /URI (https://example.org/a%20b) >>");
     EXPECT_EQ(rawOf(uri.value("P")), "5 0 R");
+}
+
+TEST_F(PdfUpdateTest, SubsetFontsCarryTheirTagInEveryName)
+{
+    EXPECT_EQ(rawOf(reader->object(9).value.value("BaseFont")), "/QXAAAA+Test");
+    EXPECT_EQ(rawOf(reader->object(9).value.value("DescendantFonts")), "[10 0 R]");
+    EXPECT_EQ(rawOf(reader->object(10).value.value("BaseFont")), "/QXAAAA+Test");
+    EXPECT_EQ(rawOf(reader->object(10).value.value("FontDescriptor")), "11 0 R");
 }
 
 TEST_F(PdfUpdateTest, OutlineLinksParentsSiblingsAndCounts)
@@ -258,15 +271,16 @@ TEST(PdfReaderBadInputTest, BrokenStructuresGiveClearErrors)
     const qsizetype nestedXref = nested.size();
     nested += "xref\n0 2\n0000000000 65535 f \n0000000009 00000 n \ntrailer\n<< /Size 2 /Root 1 0 R >>\nstartxref\n"
         + QByteArray::number(nestedXref) + "\n%%EOF\n";
-    const QByteArray loop = QByteArray(valid).replace("/Size 9\n", "/Size 9\n/Prev " + QByteArray::number(xref) + '\n');
+    const QByteArray loop = QByteArray(valid).replace("/Size 12\n", "/Size 12\n/Prev " + QByteArray::number(xref) + '\n');
     const QByteArray xrefStream = QByteArray(valid).replace("startxref\n" + QByteArray::number(xref),
                                                             "startxref\n" + QByteArray::number(valid.indexOf("3 0 obj")));
 
+    const std::string atXref = "Invalid PDF at byte " + std::to_string(xref) + ": ";
     const struct {
         const char* name;
         QByteArray pdf;
         std::function<void(const PdfReader&)> use;
-        const char* message;
+        std::string message;
     } cases[] = {
         {"empty", QByteArray(), nullptr, "Invalid PDF at byte 0: no \"%PDF-\" header"},
         {"garbage", QByteArray("\x89PNG\r\n\x1A\n garbage"), nullptr, "Invalid PDF at byte 0: no \"%PDF-\" header"},
@@ -277,21 +291,21 @@ TEST(PdfReaderBadInputTest, BrokenStructuresGiveClearErrors)
          "Invalid PDF at byte 999: xref offset beyond the end of the file"},
         {"offset to no xref", QByteArray("%PDF-1.4\nstartxref\n0\n%%EOF"), nullptr, "Invalid PDF at byte 9: expected \"xref\""},
         {"xref stream", xrefStream, nullptr, "Invalid PDF at byte 146: cross-reference streams are not supported"},
-        {"xref loop", loop, nullptr, "Invalid PDF at byte 541: xref sections refer to each other in a loop"},
+        {"xref loop", loop, nullptr, atXref + "xref sections refer to each other in a loop"},
         {"no size", withTrailer("/Root 1 0 R\n").replace("/Size 5\n", ""), nullptr, "Invalid PDF at byte 188: trailer without a valid /Size"},
         {"no root", withTrailer("/Info 2 0 R\n"), [](const PdfReader& reader) { reader.catalogNumber(); },
          "Invalid PDF at byte 188: trailer without /Root"},
         {"nested too deep", nested, [](const PdfReader& reader) { reader.object(1); },
          "Invalid PDF at byte 82: objects nested too deep"},
         {"missing object", valid, [](const PdfReader& reader) { reader.object(42); },
-         "Invalid PDF at byte 541: object 42 is not in the xref table"},
+         atXref + "object 42 is not in the xref table"},
         {"free object", valid, [](const PdfReader& reader) { reader.object(0); },
-         "Invalid PDF at byte 541: object 0 is not in the xref table"},
+         atXref + "object 0 is not in the xref table"},
         {"page tree cycle", QByteArray(valid).replace("/Kids [4 0 R 5 0 R]", "/Kids [4 0 R 3 0 R]"),
-         [](const PdfReader& reader) { reader.pageObjectNumbers(); }, "Invalid PDF at byte 541: page tree object 3 appears twice"},
+         [](const PdfReader& reader) { reader.pageObjectNumbers(); }, atXref + "page tree object 3 appears twice"},
         {"kid of a wrong type", QByteArray(valid).replace("/Kids [4 0 R 5 0 R]", "/Kids [4 0 R 6 0 R]"),
          [](const PdfReader& reader) { reader.pageObjectNumbers(); },
-         "Invalid PDF at byte 541: page tree object 6 is neither /Page nor /Pages"},
+         atXref + "page tree object 6 is neither /Page nor /Pages"},
         {"object number shifted", QByteArray(valid).replace("4 0 obj", "9 0 obj"),
          [](const PdfReader& reader) { reader.object(4); }, "Invalid PDF at byte 209: expected object 4 0"},
     };
@@ -302,7 +316,7 @@ TEST(PdfReaderBadInputTest, BrokenStructuresGiveClearErrors)
                 test.use(reader);
             ADD_FAILURE() << test.name << ": no error";
         } catch (const PdfFormatError& error) {
-            EXPECT_STREQ(error.what(), test.message) << test.name;
+            EXPECT_EQ(error.what(), test.message) << test.name;
         }
     }
 }

@@ -53,6 +53,10 @@ void writeSample(const QString& fileName)
             painter.drawRect(line);
             painter.drawText(line.adjusted(4, 0, 0, 0), Qt::AlignVCenter, pageLine(page, row));
         }
+        QFont second(QStringLiteral("DejaVu Sans"));
+        second.setPixelSize(11);
+        painter.setFont(second);
+        painter.drawText(QPointF(38, 260), QStringLiteral("Итого DejaVu"));
     }
     writer.addLink({0, QRectF(38, 38, 300, 24), QStringLiteral("https://example.org/отчёт?page=1"), {}});
     writer.addLink({0, QRectF(38, 62, 300, 24), QString(), {2, 300}});
@@ -143,6 +147,7 @@ TEST_F(PdfPopplerTest, TextComesBackLatinAndCyrillic)
         for (int row = 0; row < 8; ++row)
             EXPECT_TRUE(text.output.contains(pageLine(page, row) + QLatin1Char('\n'))) << pageLine(page, row).toStdString();
     }
+    EXPECT_EQ(text.output.count(QStringLiteral("Итого DejaVu\n")), 3);
 }
 
 TEST_F(PdfPopplerTest, OutlineKeepsTitlesLevelsAndTargetPages)
@@ -179,11 +184,17 @@ TEST_F(PdfPopplerTest, FontsAreEmbeddedTrueTypeSubsetsWithUnicodeMaps)
     const QStringList lines = fonts.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
     ASSERT_FALSE(lines.isEmpty()) << fonts.output.toStdString();
     // name, type (two words), encoding, emb, sub, uni, object, generation.
-    static const QRegularExpression row(QStringLiteral("^(\\S+)\\s+CID TrueType\\s+Identity-H\\s+yes\\s+(yes|no)\\s+yes\\s"));
-    for (const QString& line : lines)
-        EXPECT_TRUE(row.match(line).hasMatch()) << line.toStdString();
-    // Qt embeds only the glyphs used, without tagging the font name as a
-    // subset; the whole Liberation Sans alone would be far over 100 kB.
+    static const QRegularExpression row(QStringLiteral("^[A-Z]{6}\\+(\\S+)\\s+CID TrueType\\s+Identity-H\\s+yes\\s+yes\\s+yes\\s"));
+    QStringList families;
+    for (const QString& line : lines) {
+        const QRegularExpressionMatch match = row.match(line);
+        EXPECT_TRUE(match.hasMatch()) << line.toStdString();
+        families << match.captured(1);
+    }
+    families.sort();
+    EXPECT_EQ(families, (QStringList{QStringLiteral("DejaVuSans"), QStringLiteral("LiberationSans")}));
+    // Only the glyphs used are embedded: the whole Liberation Sans alone
+    // would be far over 100 kB.
     EXPECT_LT(QFileInfo(fileName).size(), 100 * 1024);
 }
 
