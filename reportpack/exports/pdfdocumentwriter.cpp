@@ -126,7 +126,8 @@ QPainter& PdfDocumentWriter::newPage(const QSizeF& millimetres)
     } else {
         d->painter.restore();
         d->writer->setPageLayout(layout);
-        d->writer->newPage();
+        if (!d->writer->newPage())
+            throw FileWriteError(d->file.fileName(), QStringLiteral("QPdfWriter could not start page %1").arg(d->pageCount + 1));
     }
     d->painter.save();
     ++d->pageCount;

@@ -198,4 +198,35 @@ TEST_F(PdfPopplerTest, FontsAreEmbeddedTrueTypeSubsetsWithUnicodeMaps)
     EXPECT_LT(QFileInfo(fileName).size(), 100 * 1024);
 }
 
+TEST(PdfManyPagesTest, EveryPageKeepsItsLinkAndOutlineEntry)
+{
+    QTemporaryDir folder;
+    const QString fileName = folder.filePath(QStringLiteral("long.pdf"));
+    constexpr int pages = 300;
+    {
+        PdfDocumentWriter writer(fileName, PdfMetadata());
+        std::vector<PdfOutlineItem> outline;
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setPixelSize(13);
+        for (int page = 0; page < pages; ++page) {
+            QPainter& painter = writer.newPage(QSizeF(210, 297));
+            painter.setFont(font);
+            painter.drawText(QPointF(40, 60), QStringLiteral("Страница %1").arg(page + 1));
+            writer.addLink({page, QRectF(38, 40, 200, 30), QString(), {(page + 1) % pages, 0}});
+            outline.push_back({QStringLiteral("Страница %1").arg(page + 1), {page, 0}, {}});
+        }
+        writer.setOutline(std::move(outline));
+        writer.finish();
+    }
+    const Result info = run(QStringLiteral("pdfinfo"), {fileName});
+    EXPECT_EQ(info.errors, QString());
+    EXPECT_TRUE(info.output.contains(QStringLiteral("Pages:           300\n")));
+    const Result xml = run(QStringLiteral("pdftohtml"), {QStringLiteral("-xml"), QStringLiteral("-stdout"), QStringLiteral("-i"), fileName});
+    EXPECT_EQ(xml.errors, QString());
+    EXPECT_EQ(xml.output.count(QStringLiteral("<item page=")), pages);
+    EXPECT_EQ(xml.output.count(QStringLiteral("<a href=\"long.html#")), pages);
+    EXPECT_TRUE(xml.output.contains(QStringLiteral("<item page=\"300\">Страница 300</item>")));
+    EXPECT_TRUE(xml.output.contains(QStringLiteral("<a href=\"long.html#1\">Страница 300</a>")));
+}
+
 } // namespace
