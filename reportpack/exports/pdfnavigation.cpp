@@ -149,7 +149,7 @@ QByteArray entriesExcept(const PdfObject& dictionary, std::initializer_list<QByt
 
 class NavigationWriter {
 public:
-    NavigationWriter(const PdfReader& reader, Update& update, std::vector<Page>& pages)
+    NavigationWriter(const PdfReader& reader, Update& update, const std::vector<Page>& pages)
         : m_reader(reader), m_update(update), m_pages(pages)
     {
     }
@@ -270,7 +270,7 @@ private:
 
     const PdfReader& m_reader;
     Update& m_update;
-    std::vector<Page>& m_pages;
+    const std::vector<Page>& m_pages;
 };
 
 // A subset font's name starts with a tag of six capitals and a plus.
