@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 
-// Programs under tests/<folder>/gui need a QApplication for fonts, screens and
-// widgets; the others run with a bare core application so that they stay
-// usable on a server without a display.
+// Programs under tests/<folder>/gui and tests/<folder>/external need a
+// QApplication for fonts, screens and widgets; the unit programs run with a
+// bare core application so that they stay usable on a server without a display.
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
