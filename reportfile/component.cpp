@@ -4,6 +4,8 @@
 #include "reportfile/filer.h"
 #include "reportfile/propertystream.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 TComponent::TComponent() = default;
@@ -88,6 +90,8 @@ TfrxComponent* TfrxComponent::AddObject(std::unique_ptr<TfrxComponent> child)
 {
     TfrxComponent* raw = child.get();
     raw->m_parent = this;
+    if (raw->m_parentFont)
+        raw->SetFont(m_font);
     m_objects.push_back(std::move(child));
     return raw;
 }
@@ -127,6 +131,65 @@ TfrxComponent* TfrxComponent::FindObject(const QString& name) const
             return found;
     }
     return nullptr;
+}
+
+std::vector<TfrxComponent*> TfrxComponent::AllObjects() const
+{
+    std::vector<TfrxComponent*> result;
+    // Depth first without recursion: deep trees from damaged files must not
+    // exhaust the stack.
+    std::vector<std::pair<const TfrxComponent*, size_t>> path{{this, 0}};
+    while (!path.empty()) {
+        auto& [node, next] = path.back();
+        if (next == node->m_objects.size()) {
+            path.pop_back();
+            continue;
+        }
+        TfrxComponent* child = node->m_objects[next++].get();
+        result.push_back(child);
+        path.emplace_back(child, 0);
+    }
+    return result;
+}
+
+void TfrxComponent::SetFont(const TFont& font)
+{
+    m_font = font;
+    for (const auto& child : m_objects)
+        if (child->m_parentFont)
+            child->SetFont(font);
+}
+
+void TfrxComponent::SetParentFont(bool value)
+{
+    m_parentFont = value;
+    if (value && m_parent)
+        SetFont(m_parent->m_font);
+}
+
+QString TfrxComponent::BaseName() const
+{
+    QString name = classInfo().ClassName();
+    if (name.startsWith(QLatin1String("Tfrx")))
+        name.remove(0, 4);
+    name.remove(QLatin1String("View"));
+    return name;
+}
+
+QString TfrxComponent::UniqueName() const
+{
+    const TfrxComponent* top = this;
+    while (top->m_parent)
+        top = top->m_parent;
+    QSet<QString> used;
+    for (const TfrxComponent* object : top->AllObjects())
+        used.insert(object->Name().toLower());
+    const QString stem = BaseName();
+    for (int n = 1;; ++n) {
+        const QString candidate = stem + QString::number(n);
+        if (!used.contains(candidate.toLower()))
+            return candidate;
+    }
 }
 
 const TfrxClassInfo& TfrxComponent::staticClassInfo()
