@@ -10,9 +10,19 @@ namespace {
 
 const QString kInvalidPassword = QStringLiteral("Invalid password");
 
+bool isPreparedReport(const QString& fileName)
+{
+    return upperCaseArgument(fileNameExtension(fileName)) == QLatin1String(".FP3");
+}
+
 // Loads without showing the error report: the caller prints the messages.
+// False when there is nothing to print them about (prepared report, no file).
 bool loadQuietly(TfrxReport& report, const QString& fileName, QTextStream& err)
 {
+    if (isPreparedReport(fileName)) {
+        err << "Prepared reports (.fp3) are not supported yet\n";
+        return false;
+    }
     report.EngineOptions.NewSilentMode = TfrxEngineOptions::simSilent;
     try {
         report.LoadFromFile(fileName, true);
@@ -23,19 +33,10 @@ bool loadQuietly(TfrxReport& report, const QString& fileName, QTextStream& err)
     return true;
 }
 
-bool isPreparedReport(const QString& fileName)
-{
-    return upperCaseArgument(fileNameExtension(fileName)) == QLatin1String(".FP3");
-}
-
 } // namespace
 
 int checkReportFile(const QString& fileName, QTextStream& out, QTextStream& err)
 {
-    if (isPreparedReport(fileName)) {
-        err << "Prepared reports (.fp3) are not supported yet\n";
-        return 1;
-    }
     TfrxReport report;
     if (!loadQuietly(report, fileName, err))
         return 1;
@@ -46,10 +47,6 @@ int checkReportFile(const QString& fileName, QTextStream& out, QTextStream& err)
 
 int resaveReportFile(const QString& fileName, const QString& outFileName, QTextStream& err)
 {
-    if (isPreparedReport(fileName)) {
-        err << "Prepared reports (.fp3) are not supported yet\n";
-        return 1;
-    }
     TfrxReport report;
     if (!loadQuietly(report, fileName, err))
         return 1;

@@ -32,10 +32,11 @@ public:
 };
 
 // A band repeated per record of a data set (RowCount rows without one).
-class TfrxDataBand : public TfrxBand
+class TfrxDataBand : public TfrxBand, public TfrxDataLinked
 {
     LARKSPUR_PERSISTENT(TfrxDataBand)
 public:
+    TfrxDataBand() : TfrxDataLinked(this) {}
     int Columns = 0;
     double ColumnWidth = 0;
     double ColumnGap = 0;
@@ -47,14 +48,7 @@ public:
     QString OnMasterDetail;
 
     TfrxDataLink* DataLink() override { return &m_dataLink; }
-    TfrxDataSet* DataSet() const { return m_dataLink.DataSet(); }
-    void SetDataSet(TfrxDataSet* dataSet) { m_dataLink.SetDataSet(dataSet); }
-    QString DataSetName() const { return m_dataLink.DataSetName(); }
-    void SetDataSetName(const QString& name) { m_dataLink.SetDataSetName(name); }
     void Loaded() override { m_dataLink.Relink(); }
-
-private:
-    TfrxDataLink m_dataLink{this};
 };
 
 #define LARKSPUR_BAND(Class, Base)           \

@@ -57,7 +57,7 @@ private:
 };
 } // namespace
 
-TfrxReport::TfrxReport()
+TfrxReport::TfrxReport() : TfrxDataLinked(this)
 {
     ScriptText.SetLines({QStringLiteral("begin"), QString(), QStringLiteral("end.")});
 }

@@ -30,7 +30,7 @@ public:
 //
 // Loading never fails as a whole: what could be read stays, and the problems are
 // in Errors and shown once through the error reporter (or standard error).
-class TfrxReport : public TfrxComponent
+class TfrxReport : public TfrxComponent, public TfrxDataLinked
 {
     LARKSPUR_PERSISTENT(TfrxReport)
 public:
@@ -66,11 +66,6 @@ public:
     void SetVersion(const QString&) {}
     // While loading, naming a parent report loads it into this report first.
     void SetParentReport(const QString& name);
-
-    TfrxDataSet* DataSet() const { return m_dataLink.DataSet(); }
-    void SetDataSet(TfrxDataSet* dataSet) { m_dataLink.SetDataSet(dataSet); }
-    QString DataSetName() const { return m_dataLink.DataSetName(); }
-    void SetDataSetName(const QString& name) { m_dataLink.SetDataSetName(name); }
 
     // The pages in order (the data page first once there is one).
     std::vector<TfrxPage*> Pages() const;
@@ -133,7 +128,6 @@ private:
     void showErrors();
     QString resolveParentReport(const QString& name) const;
 
-    TfrxDataLink m_dataLink{this};
     QStringList m_errors;
     QString m_fileName;
     bool m_loadedFromStream = true;

@@ -47,6 +47,21 @@ private:
     QString m_name;
 };
 
+// The DataSet and DataSetName accessors of a class that links to a data set.
+class TfrxDataLinked
+{
+public:
+    TfrxDataSet* DataSet() const { return m_dataLink.DataSet(); }
+    void SetDataSet(TfrxDataSet* dataSet) { m_dataLink.SetDataSet(dataSet); }
+    QString DataSetName() const { return m_dataLink.DataSetName(); }
+    void SetDataSetName(const QString& name) { m_dataLink.SetDataSetName(name); }
+
+protected:
+    explicit TfrxDataLinked(TfrxComponent* owner) : m_dataLink(owner) {}
+    ~TfrxDataLinked() = default;
+    TfrxDataLink m_dataLink;
+};
+
 // Base of bands, views and data components; publishes Description.
 class TfrxReportComponent : public TfrxComponent
 {
@@ -66,10 +81,11 @@ public:
 };
 
 // Base of printable objects: no colour, solid brush, shift always, printable.
-class TfrxView : public TfrxReportComponent
+class TfrxView : public TfrxReportComponent, public TfrxDataLinked
 {
     LARKSPUR_PERSISTENT(TfrxView)
 public:
+    TfrxView() : TfrxDataLinked(this) {}
     int Align = 0;
     bool Printable = true;
     int ShiftMode = 1;
@@ -91,14 +107,7 @@ public:
     QString URL;
 
     TfrxDataLink* DataLink() override { return &m_dataLink; }
-    TfrxDataSet* DataSet() const { return m_dataLink.DataSet(); }
-    void SetDataSet(TfrxDataSet* dataSet) { m_dataLink.SetDataSet(dataSet); }
-    QString DataSetName() const { return m_dataLink.DataSetName(); }
-    void SetDataSetName(const QString& name) { m_dataLink.SetDataSetName(name); }
     void Loaded() override { m_dataLink.Relink(); }
-
-private:
-    TfrxDataLink m_dataLink{this};
 };
 
 // A view that can grow with its content.

@@ -37,10 +37,11 @@ public:
 };
 
 // A printed page with bands: A4 portrait, margins 0, bins 7, one page.
-class TfrxReportPage : public TfrxPage
+class TfrxReportPage : public TfrxPage, public TfrxDataLinked
 {
     LARKSPUR_PERSISTENT(TfrxReportPage)
 public:
+    TfrxReportPage() : TfrxDataLinked(this) {}
     enum Orientation { poPortrait, poLandscape };
 
     int Orientation = poPortrait;
@@ -82,15 +83,8 @@ public:
     // Margins 10 mm; paper and orientation of the default printer, else A4 portrait.
     void SetDefaults();
 
-    TfrxDataSet* DataSet() const { return m_dataLink.DataSet(); }
-    void SetDataSet(TfrxDataSet* dataSet) { m_dataLink.SetDataSet(dataSet); }
-    QString DataSetName() const { return m_dataLink.DataSetName(); }
-    void SetDataSetName(const QString& name) { m_dataLink.SetDataSetName(name); }
     TfrxDataLink& DataLink() { return m_dataLink; }
     void Loaded() override { m_dataLink.Relink(); }
-
-private:
-    TfrxDataLink m_dataLink{this};
 };
 
 // A page for dot-matrix printing.
