@@ -3,6 +3,7 @@
 #include "reportfile/font.h"
 #include "reportfile/persistent.h"
 
+#include <QMultiHash>
 #include <QString>
 
 #include <memory>
@@ -21,7 +22,8 @@ public:
     TComponent& operator=(const TComponent&) = delete;
 
     const QString& Name() const { return m_name; }
-    virtual void SetName(const QString& name) { m_name = name; }
+    // Renames the component (its owner's name index follows).
+    virtual void SetName(const QString& name);
     int Tag() const { return m_tag; }
     void SetTag(int tag) { m_tag = tag; }
 
@@ -48,6 +50,9 @@ private:
     quint32 m_designInfo = 0;
     TComponent* m_owner = nullptr;
     std::vector<TComponent*> m_components;
+    // Owned components by case-folded name, so that lookups during a load of
+    // many objects stay constant-time.
+    QMultiHash<QString, TComponent*> m_nameIndex;
 };
 
 // Whether a new object gets a generated unique name.
