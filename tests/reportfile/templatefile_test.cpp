@@ -138,6 +138,35 @@ TEST(TemplatePasswordTest, WrongCancelledOrNoPromptClearsTheReport)
     }
 }
 
+TEST(TemplatePasswordTest, ReloadsAndThreadSafeLoadsAreNotAsked)
+{
+    TfrxReport source;
+    source.ReportOptions.Password = QStringLiteral("secret");
+    const QByteArray saved = saveBytes(source);
+    ScriptedPrompt prompt(std::nullopt);
+    QuietReport reloading;
+    reloading.report.SetPasswordPrompt(&prompt);
+    reloading.report.SetReloading(true);
+    loadBytes(reloading.report, saved);
+    QuietReport threadSafe;
+    threadSafe.report.SetPasswordPrompt(&prompt);
+    threadSafe.report.EngineOptions.EnableThreadSafe = true;
+    loadBytes(threadSafe.report, saved);
+    EXPECT_EQ(prompt.asked, 0);
+    EXPECT_TRUE(reloading.report.Errors().isEmpty());
+    EXPECT_TRUE(threadSafe.report.Errors().isEmpty());
+    EXPECT_EQ(threadSafe.report.ReportOptions.Password, QStringLiteral("secret"));
+}
+
+TEST(TemplatePasswordTest, ScramblingIsReversibleForEveryCodeUnit)
+{
+    QString all;
+    for (char16_t unit : {u'\0', u'\x05', u'a', u'\u044f', u'\xfff5', u'\xffff'})
+        all.append(QChar(unit));
+    EXPECT_EQ(TfrxReport::UnscramblePassword(TfrxReport::ScramblePassword(all)), all);
+    EXPECT_NE(TfrxReport::ScramblePassword(all), all);
+}
+
 struct BadInputCase
 {
     const char* name;
