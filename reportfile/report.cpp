@@ -315,7 +315,13 @@ void TfrxReport::LoadFromStream(QIODevice* Stream)
         const std::optional<QString> entered = m_passwordPrompt ? m_passwordPrompt->AskPassword() : std::nullopt;
         if (!entered || *entered != password) {
             addError(kInvalidPassword);
+            // The contents go; the settings of the run (how errors are shown
+            // among them) stay as the load left them.
+            const TfrxEngineOptions keptEngineOptions = EngineOptions;
+            const TfrxPreviewOptions keptPreviewOptions = PreviewOptions;
             Clear();
+            EngineOptions = keptEngineOptions;
+            PreviewOptions = keptPreviewOptions;
             showErrors();
             return;
         }

@@ -136,6 +136,11 @@ TEST(TemplatePasswordTest, WrongCancelledOrNoPromptClearsTheReport)
         ASSERT_EQ(q.reporter.shown.size(), 1);
         EXPECT_TRUE(q.reporter.shown[0].endsWith(QStringLiteral("Invalid password\r\n")));
     }
+    QuietReport silent;
+    silent.report.EngineOptions.NewSilentMode = TfrxEngineOptions::simSilent;
+    loadBytes(silent.report, saved);
+    EXPECT_TRUE(silent.reporter.shown.isEmpty());
+    EXPECT_EQ(silent.report.EngineOptions.NewSilentMode, TfrxEngineOptions::simSilent);
 }
 
 TEST(TemplatePasswordTest, ReloadsAndThreadSafeLoadsAreNotAsked)
