@@ -1,5 +1,7 @@
 #include "app/commandline.h"
 
+#include "app/templatecheck.h"
+
 #include "diagnostics/errorclassname.h"
 #include "diagnostics/smartlog.h"
 #include "platform/systemfacts.h"
@@ -23,6 +25,8 @@ const char kUsage[] =
     "  larkspur ФАЙЛ.fp3                             открыть готовый отчёт в окне просмотра\n"
     "  larkspur FREXPORTREPORT ФАЙЛ ПАПКА ТИП        экспорт шаблона или отчёта в файл (ТИП 0..15, 3 = PDF)\n"
     "  larkspur FRUPDATEOLDREPORT ФАЙЛ [ПАПКА]       обновить старый шаблон (без папки на месте)\n"
+    "  larkspur --check ФАЙЛ                         загрузить шаблон и вывести сообщения загрузки (0: нет сообщений)\n"
+    "  larkspur --resave ФАЙЛ ВЫХОД                  загрузить шаблон и сохранить его в ВЫХОД в текущем формате\n"
     "  larkspur --help                               эта справка\n"
     "  larkspur --version                            версия программы\n"
     "Код завершения: 0 при успехе, 1 при ошибке пакетного режима или неизвестной команде.\n";
@@ -49,12 +53,26 @@ QString modeFileName(const QString& argument, const QString& upperCased)
 
 // Our own command-line words; they begin with "--" so no command word or
 // file name of the table is taken from anyone.
-std::optional<int> runExtension(const QStringList& arguments, QTextStream& out)
+std::optional<int> runExtension(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     const QString word = arguments.value(0);
     if (word == QLatin1String("--help")) {
         out << QString::fromUtf8(kUsage);
         return 0;
+    }
+    if (word == QLatin1String("--check")) {
+        if (arguments.size() != 2) {
+            err << QString::fromUtf8(kUsage);
+            return 1;
+        }
+        return checkReportFile(arguments.at(1), out, err);
+    }
+    if (word == QLatin1String("--resave")) {
+        if (arguments.size() != 3) {
+            err << QString::fromUtf8(kUsage);
+            return 1;
+        }
+        return resaveReportFile(arguments.at(1), arguments.at(2), err);
     }
     if (word == QLatin1String("--version")) {
         out << "Larkspur " << FileVersion(programFilePath()) << " (FastReport 4.15.10)\n";
@@ -113,7 +131,7 @@ QString fileNameExtension(const QString& fileName)
 int runCommandLine(const QStringList& arguments, const ReportSessionFactory& createSession,
                    QTextStream& out, QTextStream& err)
 {
-    if (const auto code = runExtension(arguments, out))
+    if (const auto code = runExtension(arguments, out, err))
         return *code;
 
     const QString firstArgument = upperCaseArgument(argumentAt(arguments, 0));

@@ -2,6 +2,10 @@
 
 #include "app/reportsession.h"
 
+#include <memory>
+
+class TfrxReport;
+
 // The report session of the program: owns the report, its export filters and
 // the designer or preview window for the whole run.
 class TFRDataModule : public ReportSession
@@ -17,6 +21,10 @@ public:
     bool ExportReport(const QString& fileName, const QString& folder, const QString& exportType) override;
     bool UpdateOldReport(const QString& fileName, const QString& folder) override;
 
+    // The report of the session.
+    TfrxReport& report() { return *m_report; }
+
 private:
     bool m_needCreateExports;
+    std::unique_ptr<TfrxReport> m_report;
 };

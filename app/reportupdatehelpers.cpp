@@ -1,5 +1,10 @@
 #include "app/reportupdatehelpers.h"
 
+#include "reportfile/bands.h"
+#include "reportfile/dataset.h"
+#include "reportfile/report.h"
+#include "reportfile/reportfileerrors.h"
+
 #include <QIODevice>
 
 namespace {
@@ -57,4 +62,61 @@ QString CorrectUserName(const QString& Name)
     result.replace(QLatin1Char('$'), QStringLiteral("_s_"));
     result.replace(QLatin1Char('.'), QLatin1Char('_'));
     return result;
+}
+
+namespace {
+
+// A plain data set standing in for one of the host program's, kept by the report.
+TfrxDataSet* createPlaceholder(TfrxReport& report, const QString& userName, const QString& name)
+{
+    auto dataSet = std::make_unique<TfrxDataSet>();
+    try {
+        dataSet->SetUserName(userName);
+    } catch (const EPropertyError&) {
+        return nullptr;
+    }
+    dataSet->SetName(name);
+    return report.AdoptDataSet(std::move(dataSet));
+}
+
+} // namespace
+
+void SetDataSetsToObjects(TfrxReport& Report)
+{
+    for (TfrxComponent* object : Report.AllObjects()) {
+        auto* component = dynamic_cast<TfrxReportComponent*>(object);
+        if (!component || !(component->InheritsFrom<TfrxView>() || component->InheritsFrom<TfrxDataBand>()))
+            continue;
+        TfrxDataLink* link = component->DataLink();
+        if (!link)
+            continue;
+        const QString name = link->StoredDataSetName();
+        if (name.isEmpty())
+            continue;
+        TfrxDataSetItem* found = nullptr;
+        for (int i = 0; i < Report.DataSets.Count() && !found; ++i)
+            if (Report.DataSets.Items(i)->DataSetName() == name)
+                found = Report.DataSets.Items(i);
+        if (!found)
+            continue;
+        if (!found->DataSet()) {
+            TfrxDataSet* placeholder = createPlaceholder(Report, name, CorrectUserName(name));
+            if (!placeholder)
+                continue;
+            found->SetDataSet(placeholder);
+        }
+        link->AttachDataSet(found->DataSet());
+    }
+}
+
+void CreateDataSetsIfEmpty(TfrxReport& Report)
+{
+    for (int i = 0; i < Report.DataSets.Count(); ++i) {
+        TfrxDataSetItem* item = Report.DataSets.Items(i);
+        if (item->DataSet())
+            continue;
+        const QString userName = CorrectUserName(item->StoredDataSetName());
+        if (TfrxDataSet* placeholder = createPlaceholder(Report, userName, userName))
+            item->SetDataSet(placeholder);
+    }
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QIODevice;
+class TfrxReport;
 
 // A dotted version text as one number: 4.15.4 gives 41504, 3.23.9 gives
 // 32309; parts that are not numbers count 0; empty texts and texts of nine
@@ -18,3 +19,15 @@ QByteArray GetParamValue(QIODevice* Stream, const QByteArray& Marker);
 // A component name made from a data set's user name: "$" becomes "_s_", then
 // "." becomes "_".
 QString CorrectUserName(const QString& Name);
+
+// Links every view and data band whose stored data-set name names an entry of
+// the report's data set list (compared exactly) to that entry's data set; an
+// entry without one first gets a placeholder data set of that user name. The
+// objects keep their stored names. Names that cannot be user names (blank) are
+// left unlinked.
+void SetDataSetsToObjects(TfrxReport& Report);
+
+// Gives every entry of the report's data set list that has no data set a
+// placeholder named after CorrectUserName of its stored name (entries with a
+// blank name stay as they are).
+void CreateDataSetsIfEmpty(TfrxReport& Report);

@@ -67,7 +67,16 @@ bool TfrxClassInfo::InheritsFrom(const TfrxClassInfo& other) const
 
 const TfrxPropertyInfo* TfrxClassInfo::FindProperty(QStringView name) const
 {
-    const auto it = m_index.constFind(name.toString().toLower());
+    // Attribute names arrive per element: lower-case them into a reused buffer
+    // instead of a new string each time.
+    thread_local QString key;
+    key.resize(name.size());
+    QChar* out = key.data();
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        out[i] = c < 0x80 ? QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c) : QChar(c).toLower();
+    }
+    const auto it = m_index.constFind(key);
     return it == m_index.constEnd() ? nullptr : m_properties[static_cast<size_t>(*it)];
 }
 

@@ -16,6 +16,15 @@ TComponent::~TComponent()
         component->m_owner = nullptr;
 }
 
+void TComponent::SetName(const QString& name)
+{
+    if (m_owner && !m_name.isEmpty())
+        m_owner->m_nameIndex.remove(m_name.toCaseFolded(), this);
+    m_name = name;
+    if (m_owner && !m_name.isEmpty())
+        m_owner->m_nameIndex.insert(m_name.toCaseFolded(), this);
+}
+
 void TComponent::InsertComponent(TComponent* component)
 {
     if (component->m_owner == this)
@@ -24,14 +33,19 @@ void TComponent::InsertComponent(TComponent* component)
         component->m_owner->RemoveComponent(component);
     component->m_owner = this;
     m_components.push_back(component);
+    if (!component->m_name.isEmpty())
+        m_nameIndex.insert(component->m_name.toCaseFolded(), component);
 }
 
 void TComponent::RemoveComponent(TComponent* component)
 {
-    const auto it = std::find(m_components.begin(), m_components.end(), component);
-    if (it != m_components.end()) {
-        m_components.erase(it);
+    // Components usually leave in the reverse order of their arrival.
+    const auto it = std::find(m_components.rbegin(), m_components.rend(), component);
+    if (it != m_components.rend()) {
+        m_components.erase(std::next(it).base());
         component->m_owner = nullptr;
+        if (!component->m_name.isEmpty())
+            m_nameIndex.remove(component->m_name.toCaseFolded(), component);
     }
 }
 
@@ -39,6 +53,13 @@ TComponent* TComponent::FindComponent(const QString& name) const
 {
     if (name.isEmpty())
         return nullptr;
+    const QString key = name.toCaseFolded();
+    const qsizetype count = m_nameIndex.count(key);
+    if (count == 0)
+        return nullptr;
+    if (count == 1)
+        return m_nameIndex.value(key);
+    // Several components share the name: the first one in order wins.
     for (TComponent* component : m_components)
         if (component->m_name.compare(name, Qt::CaseInsensitive) == 0)
             return component;
@@ -88,6 +109,8 @@ TfrxComponent* TfrxComponent::AddObject(std::unique_ptr<TfrxComponent> child)
 {
     TfrxComponent* raw = child.get();
     raw->m_parent = this;
+    if (raw->m_parentFont)
+        raw->SetFont(m_font);
     m_objects.push_back(std::move(child));
     return raw;
 }
@@ -127,6 +150,77 @@ TfrxComponent* TfrxComponent::FindObject(const QString& name) const
             return found;
     }
     return nullptr;
+}
+
+std::vector<TfrxComponent*> TfrxComponent::AllObjects() const
+{
+    std::vector<TfrxComponent*> result;
+    // Depth first without recursion: deep trees from damaged files must not
+    // exhaust the stack.
+    std::vector<std::pair<const TfrxComponent*, size_t>> path{{this, 0}};
+    while (!path.empty()) {
+        auto& [node, next] = path.back();
+        if (next == node->m_objects.size()) {
+            path.pop_back();
+            continue;
+        }
+        TfrxComponent* child = node->m_objects[next++].get();
+        result.push_back(child);
+        path.emplace_back(child, 0);
+    }
+    return result;
+}
+
+void TfrxComponent::SetFont(const TFont& font)
+{
+    m_font = font;
+    for (const auto& child : m_objects)
+        if (child->m_parentFont)
+            child->SetFont(font);
+}
+
+void TfrxComponent::SetParentFont(bool value)
+{
+    m_parentFont = value;
+    if (value && m_parent)
+        SetFont(m_parent->m_font);
+}
+
+QString TfrxComponent::BaseName() const
+{
+    QString name = classInfo().ClassName();
+    if (name.startsWith(QLatin1String("Tfrx")))
+        name.remove(0, 4);
+    name.remove(QLatin1String("View"));
+    return name;
+}
+
+QString TfrxComponent::UniqueName() const
+{
+    const TfrxComponent* top = this;
+    while (top->m_parent)
+        top = top->m_parent;
+    // Numbers already taken after the stem; one pass, no string copies.
+    const QString stem = BaseName();
+    std::vector<bool> taken;
+    const auto note = [&](const QString& name) {
+        if (name.size() <= stem.size() || !name.startsWith(stem, Qt::CaseInsensitive))
+            return;
+        bool ok = false;
+        const qsizetype number = QStringView(name).sliced(stem.size()).toLongLong(&ok);
+        if (!ok || number < 1 || number > 1000000)
+            return;
+        if (static_cast<size_t>(number) >= taken.size())
+            taken.resize(static_cast<size_t>(number) + 1, false);
+        taken[static_cast<size_t>(number)] = true;
+    };
+    note(top->Name());
+    for (const TfrxComponent* object : top->AllObjects())
+        note(object->Name());
+    size_t n = 1;
+    while (n < taken.size() && taken[n])
+        ++n;
+    return stem + QString::number(n);
 }
 
 const TfrxClassInfo& TfrxComponent::staticClassInfo()

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "reportfile/font.h"
 #include "reportfile/persistent.h"
 
+#include <QMultiHash>
 #include <QString>
 
 #include <memory>
@@ -20,7 +22,8 @@ public:
     TComponent& operator=(const TComponent&) = delete;
 
     const QString& Name() const { return m_name; }
-    virtual void SetName(const QString& name) { m_name = name; }
+    // Renames the component (its owner's name index follows).
+    virtual void SetName(const QString& name);
     int Tag() const { return m_tag; }
     void SetTag(int tag) { m_tag = tag; }
 
@@ -47,7 +50,13 @@ private:
     quint32 m_designInfo = 0;
     TComponent* m_owner = nullptr;
     std::vector<TComponent*> m_components;
+    // Owned components by case-folded name, so that lookups during a load of
+    // many objects stay constant-time.
+    QMultiHash<QString, TComponent*> m_nameIndex;
 };
+
+// Whether a new object gets a generated unique name.
+enum class TfrxNaming { Unnamed, UniqueName };
 
 // Common base of the objects of a report tree. A parent owns its children
 // (Objects, in file order); every object read under a parent is owned, for name
@@ -66,6 +75,18 @@ public:
     TfrxComponent* Parent() const { return m_parent; }
     // Appends child to Objects; the object takes ownership.
     TfrxComponent* AddObject(std::unique_ptr<TfrxComponent> child);
+    // Creates an object of class T as the last child; the report at the top owns
+    // it for name lookups, and with TfrxNaming::UniqueName it gets a generated name.
+    template <class T>
+    T* CreateChild(TfrxNaming naming = TfrxNaming::UniqueName)
+    {
+        T* object = static_cast<T*>(AddObject(std::make_unique<T>()));
+        if (TfrxComponent* report = object->Report())
+            report->InsertComponent(object);
+        if (naming == TfrxNaming::UniqueName)
+            object->CreateUniqueName();
+        return object;
+    }
     // Takes child out of Objects and hands it to the caller.
     std::unique_ptr<TfrxComponent> RemoveObject(TfrxComponent* child);
     // Moves the object from its parent's Objects to the end of parent's (both must
@@ -75,6 +96,26 @@ public:
     TfrxComponent* Report();
     // The object named name (ignoring case) anywhere below this one, or none.
     TfrxComponent* FindObject(const QString& name) const;
+    // Every object below this one in tree order (parent before its children).
+    std::vector<TfrxComponent*> AllObjects() const;
+
+    // The font; while ParentFont is True it follows the parent's font (a new
+    // object gets it when added, later changes of the parent reach it).
+    const TFont& Font() const { return m_font; }
+    TFont& Font() { return m_font; }
+    // Sets the font and passes it on to the children that follow it.
+    void SetFont(const TFont& font);
+    bool ParentFont() const { return m_parentFont; }
+    // Turning it on takes the parent's font at once.
+    void SetParentFont(bool value);
+
+    // Stem of generated names: the class name without "Tfrx" and "View".
+    virtual QString BaseName() const;
+    // BaseName followed by the smallest n >= 1 that no object of the report
+    // (or of this tree when there is no report) has, ignoring case.
+    QString UniqueName() const;
+    // Gives the object a generated unique name.
+    void CreateUniqueName() { SetName(UniqueName()); }
 
     bool IsLoading() const { return m_isLoading; }
     void SetIsLoading(bool value) { m_isLoading = value; }
@@ -97,4 +138,6 @@ private:
     bool m_isLoading = false;
     bool m_isWriting = false;
     bool m_isAncestor = false;
+    bool m_parentFont = true;
+    TFont m_font;
 };

@@ -1,0 +1,138 @@
+// Template load and save against the bare XML document on the same bytes: a
+// generated template of 10,000 text objects (100 bands of 100 memos each).
+#include "figurereporter.h"
+
+#include "reportfile/bands.h"
+#include "reportfile/memoview.h"
+#include "reportfile/report.h"
+#include "reportfile/reportpage.h"
+#include "reportfile/xmldocument.h"
+
+#include <QBuffer>
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+const QByteArray& templateBytes()
+{
+    static const QByteArray bytes = [] {
+        TfrxReport report;
+        report.CreateChild<TfrxDataPage>();
+        auto* page = report.CreateChild<TfrxReportPage>();
+        page->SetDefaults();
+        for (int b = 0; b < 100; ++b) {
+            auto* band = page->CreateChild<TfrxMasterData>();
+            band->SetBounds(0, b * 24.0, 718.1107, 20);
+            band->SetDataSetName(QStringLiteral("Data%1").arg(b));
+            for (int m = 0; m < 100; ++m) {
+                auto* memo = band->CreateChild<TfrxMemoView>();
+                memo->SetBounds(m * 7.1, 0, 7, 20);
+                memo->Frame.Typ = m % 16;
+                memo->HAlign = m % 3;
+                memo->SetText(QStringLiteral("[Data%1.\"Field%2\"] текст").arg(b).arg(m));
+                if (m % 5 == 0) {
+                    memo->SetParentFont(false);
+                    memo->Font().Style = 1;
+                }
+            }
+        }
+        QByteArray saved;
+        QBuffer buffer(&saved);
+        buffer.open(QIODevice::WriteOnly);
+        report.SaveToStream(&buffer);
+        return saved;
+    }();
+    return bytes;
+}
+
+double now()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The fastest iteration of each benchmark, as the counter the reporter keeps.
+template <class Body>
+void timed(benchmark::State& state, Body body)
+{
+    double best = 1e9;
+    for (auto _ : state) {
+        const double start = now();
+        body();
+        best = std::min(best, now() - start);
+    }
+    state.counters["seconds"] = best;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * templateBytes().size());
+}
+
+void BM_DocumentLoad(benchmark::State& state)
+{
+    timed(state, [] {
+        QBuffer buffer;
+        buffer.setData(templateBytes());
+        buffer.open(QIODevice::ReadOnly);
+        TfrxXMLDocument document;
+        document.LoadFromStream(&buffer);
+    });
+}
+
+void BM_TemplateLoad(benchmark::State& state)
+{
+    timed(state, [] {
+        QBuffer buffer;
+        buffer.setData(templateBytes());
+        buffer.open(QIODevice::ReadOnly);
+        TfrxReport report;
+        report.LoadFromStream(&buffer);
+    });
+}
+
+void BM_DocumentSave(benchmark::State& state)
+{
+    QBuffer input;
+    input.setData(templateBytes());
+    input.open(QIODevice::ReadOnly);
+    TfrxXMLDocument document;
+    document.LoadFromStream(&input);
+    document.SetAutoIndent(true);
+    timed(state, [&] {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        document.SaveToStream(&out);
+    });
+}
+
+void BM_TemplateSave(benchmark::State& state)
+{
+    QBuffer input;
+    input.setData(templateBytes());
+    input.open(QIODevice::ReadOnly);
+    TfrxReport report;
+    report.LoadFromStream(&input);
+    timed(state, [&] {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        report.SaveToStream(&out);
+    });
+}
+
+BENCHMARK(BM_DocumentLoad)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TemplateLoad)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DocumentSave)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TemplateSave)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::printf("template: %.1f MB, 10000 text objects\n", static_cast<double>(templateBytes().size()) / (1024 * 1024));
+    benchmark::Initialize(&argc, argv);
+    FigureReporter reporter("seconds");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    auto& r = reporter.rates;
+    std::printf("FIGURE template_load_vs_document %.2f\n", r["BM_TemplateLoad"] / r["BM_DocumentLoad"]);
+    std::printf("FIGURE template_save_vs_document %.2f\n", r["BM_TemplateSave"] / r["BM_DocumentSave"]);
+    return 0;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "reportfile/reportcomponent.h"
+#include "reportfile/stringlist.h"
+#include "reportfile/textappearance.h"
+
+// Base of text objects: the text lines (Memo) and the text settings. A new text
+// object allows expressions in [ and ], clips, wraps words, gaps 2 and 1, line
+// spacing 2, left and top aligned.
+class TfrxCustomMemoView : public TfrxStretcheable
+{
+    LARKSPUR_PERSISTENT(TfrxCustomMemoView)
+public:
+    enum HAlign { haLeft, haRight, haCenter, haBlock };
+    enum VAlign { vaTop, vaBottom, vaCenter };
+
+    bool FirstParaBreak = false;
+    bool LastParaBreak = false;
+    TfrxWideStrings Memo;
+    bool AutoWidth = false;
+    bool AllowExpressions = true;
+    bool AllowHTMLTags = false;
+    double CharSpacing = 0;
+    bool Clipped = true;
+    TfrxFormat DisplayFormat;
+    QString ExpressionDelimiters = QStringLiteral("[,]");
+    TfrxCustomMemoView* FlowTo = nullptr;
+    double GapX = 2;
+    double GapY = 1;
+    int HAlign = haLeft;
+    bool HideZeros = false;
+    TfrxHighlight Highlight;
+    double LineSpacing = 2;
+    double ParagraphGap = 0;
+    int Rotation = 0;
+    bool RTLReading = false;
+    QString Style;
+    bool SuppressRepeated = false;
+    bool Underlines = false;
+    bool UseDefaultCharset = false;
+    bool WordBreak = false;
+    bool WordWrap = true;
+    bool Wysiwyg = true;
+    int VAlign = vaTop;
+
+    QString Text() const { return Memo.Text(); }
+    void SetText(const QString& text) { Memo.SetText(text); }
+};
+
+// Text object.
+class TfrxMemoView : public TfrxCustomMemoView
+{
+    LARKSPUR_PERSISTENT(TfrxMemoView)
+};
+
+// Text object for system values and aggregates.
+class TfrxSysMemoView : public TfrxCustomMemoView
+{
+    LARKSPUR_PERSISTENT(TfrxSysMemoView)
+};
