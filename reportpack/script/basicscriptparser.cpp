@@ -339,7 +339,7 @@ ScriptNode* BasicScriptParser::parseStatement()
         case K::With: return parseWith();
         case K::Exit: {
             ScriptNode* exit = createNode(ScriptNodeKind::Exit, take());
-            const ScriptToken& what = peek();
+            const ScriptToken what = peek();
             if (!what.newlineBefore && what.kind == ScriptTokenKind::Identifier && what.keyword != K::None)
                 exit->text = spelling(take()).toLower();
             addChild(exit, createEmpty(what));
@@ -351,10 +351,10 @@ ScriptNode* BasicScriptParser::parseStatement()
             return statement;
         }
         case K::Call: {
-            take();
+            const ScriptToken keyword = take();
             ScriptNode* target = parseDesignator();
             if (!isDesignator(target))
-                fail(token, QStringLiteral("call expected"));
+                fail(keyword, QStringLiteral("call expected"));
             ScriptNode* statement = createNode(ScriptNodeKind::ExpressionStatement, target);
             addChild(statement, target);
             return statement;

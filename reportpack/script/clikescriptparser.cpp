@@ -204,8 +204,8 @@ ScriptNode* CLikeScriptParser::parseStatement()
         }
         case K::Break:
         case K::Continue: {
-            ScriptNode* statement = createNode(
-                token.keyword == K::Break ? ScriptNodeKind::Break : ScriptNodeKind::Continue, take());
+            const ScriptNodeKind kind = token.keyword == K::Break ? ScriptNodeKind::Break : ScriptNodeKind::Continue;
+            ScriptNode* statement = createNode(kind, take());
             endStatement();
             return statement;
         }
