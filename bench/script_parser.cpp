@@ -93,26 +93,11 @@ End Sub
 
 )"_s;
     case ScriptLanguage::JScript:
-        return uR"(function Handler%1(Sender)
-{
-  var s = "";
-  var i = 0;
-  if (<Orders."Total%1"> > 100) {
-    Memo%1.Font.Color = clRed;
-  } else {
-    Memo%1.Font.Color = clBlack;
-  }
-  for (i = 0; i <= 10; i++)
-    s = s + IntToStr(i) + ", ";
-  switch (i) {
-    case 1: s = "one"; break;
-    case 2: s = "few"; break;
-    default: s = "many";
-  }
-  Memo%1.Text = FormatFloat("0.00", <Orders."Price">) + " " + s; // price
-}
-
-)"_s;
+        // The same handler as C++Script, with JScript's declarations.
+        return handlerText(ScriptLanguage::CppScript)
+            .replace(u"void Handler%1(TfrxComponent Sender)"_s, u"function Handler%1(Sender)"_s)
+            .replace(u"string s"_s, u"var s"_s)
+            .replace(u"int i"_s, u"var i"_s);
     }
     return {};
 }

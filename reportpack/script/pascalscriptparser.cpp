@@ -188,9 +188,17 @@ void PascalScriptParser::parseConstantSection(ScriptNode* parent)
         const ScriptToken name = expectIdentifier();
         ScriptNode* constant = createNode(ScriptNodeKind::ConstantDeclaration, name);
         constant->text = spelling(name);
-        addChild(constant, isPunctuator(P::Colon) ? (take(), parseType()) : createEmpty(peek()));
+        const ScriptNode* type = isPunctuator(P::Colon) ? (take(), parseType()) : createEmpty(peek());
+        addChild(constant, type);
         expectPunctuator(P::Equal, "\"=\"");
-        addChild(constant, parseExpression());
+        if (type->kind == ScriptNodeKind::Type && type->text == u"array" && isPunctuator(P::LeftParen)) {
+            // A typed array constant lists its elements in parentheses.
+            ScriptNode* elements = createNode(ScriptNodeKind::Array, take());
+            parseArgumentList(elements, P::RightParen, "\")\"");
+            addChild(constant, elements);
+        } else {
+            addChild(constant, parseExpression());
+        }
         expectPunctuator(P::Semicolon, "\";\"");
         addChild(parent, constant);
     } while (isPlainIdentifier());

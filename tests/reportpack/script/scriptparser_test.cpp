@@ -54,6 +54,7 @@ uses 'common.pas', Other.Unit;
 const
   Limit = 10;
   Title: string = 'It''s a ' + #13#10 + 'title'#9'x';
+  Months: array[1..3] of string = ('Jan', 'Feb', 'Mar');
 var
   Total, Count: Integer;
   Names: array[0..9] of string;
