@@ -40,6 +40,8 @@ std::unique_ptr<Element> readXml(const QByteArray& xml)
     return root;
 }
 
+QString withoutApostrophes(QString text);
+
 void collect(const Element& element, QStringList& references)
 {
     const auto& children = element.children;
@@ -47,18 +49,48 @@ void collect(const Element& element, QStringList& references)
         && children[0]->text == u"Get" && children[1]->name == u"expr"
         && children[1]->children.size() == 1 && children[1]->children[0]->name == u"string") {
         EXPECT_EQ(children.size(), 2u) << "a Get dsgn holds more than its node/expr pair";
-        QString text = children[1]->children[0]->text;
-        while (text.startsWith(u'\''))
-            text.remove(0, 1);
-        while (text.endsWith(u'\''))
-            text.chop(1);
-        references.append(text);
+        references.append(withoutApostrophes(children[1]->children[0]->text));
     }
     for (const auto& child : children)
         collect(*child, references);
 }
 
+QString withoutApostrophes(QString text)
+{
+    while (text.startsWith(u'\''))
+        text.remove(0, 1);
+    while (text.endsWith(u'\''))
+        text.chop(1);
+    return text;
+}
+
+void scannerWalk(const Element& element, QStringList& references)
+{
+    const auto& children = element.children;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const Element& child = *children[i];
+        if (child.name == u"node" && child.text == u"Get" && i + 1 < children.size()
+            && children[i + 1]->children.size() == 1 && children[i + 1]->name == u"expr"
+            && children[i + 1]->children[0]->name == u"string") {
+            references.append(withoutApostrophes(children[i + 1]->children[0]->text));
+            return;
+        }
+        if (!child.children.empty())
+            scannerWalk(child, references);
+    }
+}
+
 } // namespace
+
+QStringList scannerWalkReferences(const QByteArray& xml)
+{
+    QStringList references;
+    const auto document = readXml(xml);
+    // The walk starts at the children of the root element.
+    if (!document->children.empty())
+        scannerWalk(*document->children.front(), references);
+    return references;
+}
 
 QStringList getReferencesOfXml(const QByteArray& xml)
 {

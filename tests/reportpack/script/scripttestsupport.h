@@ -12,6 +12,12 @@
 // Adds a failure when such a dsgn holds anything beyond that pair.
 QStringList getReferencesOfXml(const QByteArray& xml);
 
+// The references the data reference scanner's walk registers: at each
+// level it takes the first node text="Get" whose next sibling is an expr
+// holding one string, and stops looking at that level; it descends into
+// every other element with children.
+QStringList scannerWalkReferences(const QByteArray& xml);
+
 // Parses in main program mode, writes XML and returns its Get references;
 // adds a failure (with the parse error) when the text does not parse.
 QStringList referencesOfScript(const QString& text, ScriptLanguage language);

@@ -167,3 +167,79 @@ TEST(ScriptTreeXmlTest, textThatDoesNotParseGivesEmptyXml)
     EXPECT_TRUE(scriptSyntaxXml(u""_s, ScriptLanguage::JScript, ScriptParseMode::MainProgram).isEmpty());
     EXPECT_FALSE(scriptSyntaxXml(u"{}"_s, ScriptLanguage::CppScript, ScriptParseMode::MainProgram).isEmpty());
 }
+
+TEST(ScriptTreeXmlTest, theScannersWalkReachesReferencesInEveryPlace)
+{
+    const struct {
+        ScriptLanguage language;
+        const char16_t* text;
+    } cases[] = {
+        {ScriptLanguage::PascalScript, uR"(
+const C = <R1."F">;
+var V: Variant = <R2."F">;
+procedure P(A: Integer = <R3."F">);
+begin
+  if F(<R4."F">) then
+    case <R5."F"> of
+      1: with <R6."F"> do X := Y[<R7."F">].Z(1, <R8."F">);
+    else
+      while not <R9."F"> do repeat until Get('R10."F"') + <R11."F"> > 0;
+    end;
+end;
+begin
+  try P(1) except X := -<R12."F"> end;
+end.)"},
+        {ScriptLanguage::CppScript, uR"(
+int c = <R1."F">;
+Variant v = <R2."F">;
+void P(int a = <R3."F">)
+{
+  if (F(<R4."F">))
+    switch (<R5."F">) { case 1: x = y[<R6."F">].z(1, <R7."F">); break; default: x = <R8."F"> ? 1 : 2; }
+  while (!<R9."F">) do { x += Get("R10.\"F\"") + <R11."F">; } while (x > 0);
+}
+{ try { P(1); } catch { x = -<R12."F">; } }
+)"},
+        {ScriptLanguage::BasicScript, uR"(
+Const C = <R1."F">
+Dim V = <R2."F">
+Sub P(A = <R3."F">)
+  If F(<R4."F">) Then
+    Select Case <R5."F">
+      Case 1
+        With <R6."F">
+          X = Y(<R7."F">).Z(1, <R8."F">)
+        End With
+      Case Else
+        Do While Not <R9."F">
+          X = Get("R10.""F""") & <R11."F">
+        Loop
+    End Select
+  End If
+End Sub
+Try
+  P(1)
+Catch
+  X = -<R12."F">
+End Try
+)"},
+        {ScriptLanguage::JScript, uR"(
+var c = <R1."F">, v = <R2."F">;
+function P(a = <R3."F">) {
+  if (F(<R4."F">))
+    switch (<R5."F">) { case 1: x = y[<R6."F">].z(1, <R7."F">); break; default: x = <R8."F"> ? 1 : 2; }
+  while (!<R9."F">) do { x += Get('R10."F"') + <R11."F">; } while (x > 0);
+}
+try { P(1); } catch (e) { x = -<R12."F">; }
+)"},
+    };
+    QStringList expected;
+    for (int i = 1; i <= 12; ++i)
+        expected.append(u"R%1.\"F\""_s.arg(i));
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        const auto tree = parseScript(text, c.language, ScriptParseMode::MainProgram);
+        ASSERT_TRUE(tree) << parseErrorOf(text, c.language).toStdString();
+        EXPECT_EQ(scannerWalkReferences(writeScriptTreeXml(*tree)), expected) << scriptLanguageName(c.language).toStdString();
+    }
+}
