@@ -223,6 +223,12 @@ ScriptNode* PascalScriptParser::parseType()
     const ScriptToken name = expectIdentifier();
     ScriptNode* type = createNode(ScriptNodeKind::Type, name);
     type->text = spelling(name);
+    if (spellingIs(name, u"set") && isKeyword(K::Of)) {
+        take();
+        type->text = QStringLiteral("set");
+        addChild(type, parseType());
+        return type;
+    }
     while (acceptPunctuator(P::Dot))
         type->text += u'.' + spelling(expectName());
     if (acceptPunctuator(P::LeftBracket)) {

@@ -227,7 +227,7 @@ bool ScriptLexer::skipSpaceAndComments(bool& newline, QString& error)
             newLineAt(m_position);
             newline = true;
             ++m_position;
-        } else if (c == u' ' || c == u'\t' || c == u'\r' || c.isSpace()) {
+        } else if (c == u' ' || c == u'\t' || c == u'\r' || c.isSpace() || c == QChar::ByteOrderMark) {
             ++m_position;
         } else if (c == u'/' && at(m_position + 1) == u'/' && !basic) {
             while (m_position < size && m_text[m_position] != u'\n' && m_text[m_position] != u'\r')

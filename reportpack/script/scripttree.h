@@ -18,7 +18,7 @@ enum class ScriptNodeKind : quint8 {
     Directive,           // text: the whole directive line of a C-like language ("#include \"a.cpp\"")
     VariableDeclaration, // text: name; children: Type (Empty), initial value (Empty)
     ConstantDeclaration, // text: name; children: Type (Empty), value
-    Type,                // text: type name ("Integer", "array"); children: array bounds (expressions or Range), then for "array" the element Type
+    Type,                // text: type name ("Integer", "array", "set"); children: array bounds (expressions or Range), then for "array" and "set" the element Type
     Routine,             // text: name (empty for a JScript function expression); children: ParameterList, result Type (Empty for procedures), local declarations..., body Block
     ParameterList,       // children: Parameter...
     Parameter,           // text: name; flags: ByReference, ConstantParameter, OutParameter; children: Type (Empty), default value (Empty)

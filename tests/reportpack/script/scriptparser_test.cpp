@@ -37,6 +37,7 @@ void checkRejected(const Rejected* begin, const Rejected* end, ScriptLanguage la
 const Accepted pascalAccepted[] = {
     {"empty main block", u"begin end.", {}},
     {"program header", u"program Test; begin end.", {}},
+    {"byte order mark before the text", u"\uFEFFbegin end.", {}},
     {"text after the final end is not read", u"begin end. ) garbage '", {}},
     {"event handler with a reference in a condition", uR"(
 procedure Memo1OnBeforePrint(Sender: TfrxComponent);
@@ -55,6 +56,7 @@ const
   Limit = 10;
   Title: string = 'It''s a ' + #13#10 + 'title'#9'x';
   Months: array[1..3] of string = ('Jan', 'Feb', 'Mar');
+  Letters: set of Char = ['a'..'z', '_'];
 var
   Total, Count: Integer;
   Names: array[0..9] of string;
