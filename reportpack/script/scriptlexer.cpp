@@ -229,12 +229,8 @@ bool ScriptLexer::skipSpaceAndComments(bool& newline, QString& error)
             ++m_position;
         } else if (c == u' ' || c == u'\t' || c == u'\r' || c.isSpace() || c == QChar::ByteOrderMark) {
             ++m_position;
-        } else if (c == u'/' && at(m_position + 1) == u'/' && !basic) {
-            while (m_position < size && m_text[m_position] != u'\n' && m_text[m_position] != u'\r')
-                ++m_position;
-        } else if (basic && (c == u'\'')) {
-            while (m_position < size && m_text[m_position] != u'\n' && m_text[m_position] != u'\r')
-                ++m_position;
+        } else if ((c == u'/' && at(m_position + 1) == u'/' && !basic) || (basic && c == u'\'')) {
+            skipToLineEnd();
         } else if (basic && c == u'_') {
             // Line continuation: "_" with only blanks after it up to the line end.
             qsizetype p = m_position + 1;
@@ -259,6 +255,12 @@ bool ScriptLexer::skipSpaceAndComments(bool& newline, QString& error)
         }
     }
     return true;
+}
+
+void ScriptLexer::skipToLineEnd()
+{
+    while (m_position < m_text.size() && m_text[m_position] != u'\n' && m_text[m_position] != u'\r')
+        ++m_position;
 }
 
 bool ScriptLexer::skipBlockComment(qsizetype openLength, QStringView close, bool& newline, QString& error)
@@ -292,8 +294,7 @@ ScriptToken ScriptLexer::next()
         qsizetype after = 0;
         if (m_position + 3 < m_text.size() && isScriptIdentifierPart(m_text, m_position + 3, &after))
             break;
-        while (m_position < m_text.size() && m_text[m_position] != u'\n' && m_text[m_position] != u'\r')
-            ++m_position;
+        skipToLineEnd();
         skipped = skipSpaceAndComments(newline, error);
     }
     token.newlineBefore = newline;
@@ -511,8 +512,7 @@ void ScriptLexer::lexQuotedString(ScriptToken& token, QChar quote)
 void ScriptLexer::lexDirective(ScriptToken& token)
 {
     const qsizetype start = m_position;
-    while (m_position < m_text.size() && m_text[m_position] != u'\n' && m_text[m_position] != u'\r')
-        ++m_position;
+    skipToLineEnd();
     token.kind = ScriptTokenKind::Directive;
     token.text = m_text.mid(start, m_position - start).trimmed().toString();
 }

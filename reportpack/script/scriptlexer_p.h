@@ -45,7 +45,8 @@ struct ScriptToken {
     ScriptTokenKind kind = ScriptTokenKind::End;
     ScriptPunctuator punctuator = ScriptPunctuator::None;
     ScriptKeyword keyword = ScriptKeyword::None;
-    // A line break (or Basic's ":"-free line end) lies between this token and the previous one.
+    // A line break lies between this token and the previous one; Basic and
+    // the C-like languages end statements there.
     bool newlineBefore = false;
     int line = 1;
     int column = 1;
@@ -68,6 +69,7 @@ public:
 
 private:
     bool skipSpaceAndComments(bool& newline, QString& error);
+    void skipToLineEnd();
     bool skipBlockComment(qsizetype openLength, QStringView close, bool& newline, QString& error);
     void lexIdentifier(ScriptToken& token);
     void lexNumber(ScriptToken& token);
