@@ -309,12 +309,7 @@ ScriptNode* ScriptParserBase::parsePostfix(ScriptNode* base)
 {
     for (;;) {
         if (isPunctuator(P::Dot)) {
-            take();
-            const ScriptToken name = expectName();
-            ScriptNode* member = createNode(ScriptNodeKind::Member, name);
-            member->text = spelling(name);
-            addChild(member, base);
-            base = member;
+            base = parseMember(base);
         } else if (isPunctuator(P::LeftParen)) {
             take();
             ScriptNode* call = createNode(ScriptNodeKind::Call, base);
@@ -337,6 +332,18 @@ ScriptNode* ScriptParserBase::parsePostfix(ScriptNode* base)
     }
 }
 
+ScriptNode* ScriptParserBase::parseMember(ScriptNode* object)
+{
+    take();
+    const ScriptToken name = expectName();
+    // The node starts where its object starts, so that a statement's
+    // position is that of its first token.
+    ScriptNode* member = createNode(ScriptNodeKind::Member, object);
+    member->text = spelling(name);
+    addChild(member, object);
+    return member;
+}
+
 void ScriptParserBase::parseArgumentList(ScriptNode* node, ScriptPunctuator close, const char* closeSpelling)
 {
     if (acceptPunctuator(close))
@@ -354,14 +361,8 @@ ScriptNode* ScriptParserBase::parseNewExpression()
 {
     ScriptNode* creation = createNode(ScriptNodeKind::New, take());
     ScriptNode* type = createIdentifier(expectIdentifier());
-    while (isPunctuator(P::Dot)) {
-        take();
-        const ScriptToken name = expectName();
-        ScriptNode* member = createNode(ScriptNodeKind::Member, name);
-        member->text = spelling(name);
-        addChild(member, type);
-        type = member;
-    }
+    while (isPunctuator(P::Dot))
+        type = parseMember(type);
     if (acceptPunctuator(P::LeftParen)) {
         ScriptNode* call = createNode(ScriptNodeKind::Call, type);
         addChild(call, type);

@@ -87,6 +87,8 @@ protected:
     ScriptNode* parseUnary();
     ScriptNode* parsePrimary();
     ScriptNode* parsePostfix(ScriptNode* base);
+    // ".name" after object, at the dot.
+    ScriptNode* parseMember(ScriptNode* object);
     // Reads "(a, b)" or "[a, b]" arguments after the opening token into node.
     void parseArgumentList(ScriptNode* node, ScriptPunctuator close, const char* closeSpelling);
     // A designator: a primary with its postfix chain, but no operators.

@@ -135,6 +135,15 @@ TEST(ScriptTreeTest, nodesKnowTheirPosition)
     EXPECT_EQ(assignment->column, 3);
     EXPECT_EQ(assignment->child(1)->line, 3);
     EXPECT_EQ(assignment->child(1)->column, 5);
+
+    // A designator's nodes start where the designator starts.
+    const auto chain = parseScript(u"begin\n  Memo1.Font.Size := 8;\nend."_s, ScriptLanguage::PascalScript,
+                                   ScriptParseMode::MainProgram);
+    ASSERT_TRUE(chain);
+    const ScriptNode* member = chain->root()->child(0)->child(0);
+    EXPECT_EQ(member->kind, ScriptNodeKind::Assignment);
+    EXPECT_EQ(member->column, 3);
+    EXPECT_EQ(member->child(0)->column, 3);
 }
 
 TEST(ScriptTreeXmlTest, writesGetCallsAndReferencesInTheScannersShape)
