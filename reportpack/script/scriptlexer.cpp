@@ -520,12 +520,17 @@ void ScriptLexer::lexDirective(ScriptToken& token)
 bool ScriptLexer::lexPunctuator(ScriptToken& token)
 {
     const quint8 bit = languageBit(m_language);
-    const QStringView rest = m_text.mid(m_position, std::min<qsizetype>(3, m_text.size() - m_position));
+    const char16_t first = m_text[m_position].unicode();
+    // Compare the first character before anything else: this runs for every
+    // operator and bracket of the script.
     for (const PunctuatorEntry& entry : punctuators) {
-        if ((entry.languages & bit) == 0)
+        if (entry.text[0] != first || (entry.languages & bit) == 0)
             continue;
         const auto length = static_cast<qsizetype>(entry.text.size());
-        if (rest.size() >= length && rest.left(length) == QStringView(entry.text)) {
+        bool matches = true;
+        for (qsizetype i = 1; i < length && matches; ++i)
+            matches = at(m_position + i).unicode() == entry.text[static_cast<std::size_t>(i)];
+        if (matches) {
             token.kind = ScriptTokenKind::Punctuator;
             token.punctuator = entry.punctuator;
             m_position += length;

@@ -36,16 +36,20 @@ ScriptNode* ScriptParserBase::parseProgram()
 
 const ScriptToken& ScriptParserBase::peek(std::size_t ahead)
 {
-    while (m_ahead.size() <= ahead)
-        m_ahead.push_back(m_lexer.next());
-    return m_ahead[ahead];
+    Q_ASSERT(ahead < m_ahead.size());
+    while (m_aheadCount <= ahead) {
+        m_ahead[(m_aheadFirst + m_aheadCount) % m_ahead.size()] = m_lexer.next();
+        ++m_aheadCount;
+    }
+    return m_ahead[(m_aheadFirst + ahead) % m_ahead.size()];
 }
 
 ScriptToken ScriptParserBase::take()
 {
     peek();
-    ScriptToken token = std::move(m_ahead.front());
-    m_ahead.pop_front();
+    ScriptToken token = std::move(m_ahead[m_aheadFirst]);
+    m_aheadFirst = (m_aheadFirst + 1) % m_ahead.size();
+    --m_aheadCount;
     return token;
 }
 
@@ -287,7 +291,7 @@ ScriptNode* ScriptParserBase::parsePrimary()
             // Where an operand is due, "<" opens a data reference such as
             // <Orders."Total">; lex it again from the raw text.
             const ScriptToken less = token;
-            m_ahead.clear();
+            m_aheadCount = 0;
             ScriptToken reference = m_lexer.readReference(less);
             if (reference.kind != ScriptTokenKind::Reference)
                 fail(reference, reference.text);

@@ -7,7 +7,7 @@
 #include "reportpack/script/scriptparser.h"
 #include "reportpack/script/scripttree.h"
 
-#include <deque>
+#include <array>
 
 // Thrown inside a parser to abandon the parse; parseScript turns it into an
 // empty result.
@@ -119,6 +119,9 @@ protected:
 private:
     ScriptLexer m_lexer;
     ScriptTree& m_tree;
-    std::deque<ScriptToken> m_ahead;
+    // Lookahead ring; the parsers look at most three tokens ahead.
+    std::array<ScriptToken, 4> m_ahead;
+    std::size_t m_aheadFirst = 0;
+    std::size_t m_aheadCount = 0;
     int m_nesting = 0;
 };
