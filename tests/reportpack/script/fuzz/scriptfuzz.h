@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+// Each target has a dictionary of its language's words beside it:
+//   fuzz_script_pascalscript -max_total_time=600 -dict=script_pascalscript.dict CORPUS_DIR
 // One fuzz input: the first byte picks the parse mode, the rest is the
 // script as UTF-8. Every tree that comes out must also write as XML.
 inline int fuzzScript(const std::uint8_t* data, std::size_t size, ScriptLanguage language)
