@@ -359,3 +359,23 @@ TEST(BasicScriptParserTest, rejectsBrokenScripts)
 {
     checkRejected(std::begin(basicRejected), std::end(basicRejected), ScriptLanguage::BasicScript);
 }
+
+TEST(ScriptParseErrorTest, errorsNameWhatWasExpectedAndWhere)
+{
+    const struct {
+        ScriptLanguage language;
+        const char16_t* text;
+        const char16_t* error;
+    } cases[] = {
+        {ScriptLanguage::PascalScript, u"begin\n  x := ;\nend.", u"2:8: expression expected but \";\" found"},
+        {ScriptLanguage::PascalScript, u"procedure P; begin end;", u"1:24: \"begin\" expected but end of script found"},
+        {ScriptLanguage::PascalScript, u"begin x := 'abc; end.", u"1:12: unterminated string"},
+        {ScriptLanguage::PascalScript, u"", u"1:1: nothing to parse"},
+        {ScriptLanguage::CppScript, u"{ a = 1 b = 2 }", u"1:9: \";\" expected but \"b\" found"},
+        {ScriptLanguage::JScript, u"x = <A.\"B\";", u"1:5: bad <...> reference"},
+        {ScriptLanguage::BasicScript, u"If x Then\n  y = 1\n", u"3:1: \"end\" expected but end of script found"},
+        {ScriptLanguage::BasicScript, u"x = (((1", u"1:9: \")\" expected but end of script found"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parseErrorOf(QString::fromUtf16(c.text), c.language), QString::fromUtf16(c.error));
+}
