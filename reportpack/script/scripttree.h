@@ -13,13 +13,13 @@
 // children are present as an Empty node, so that positions stay fixed.
 enum class ScriptNodeKind : quint8 {
     // Units and declarations
-    Program,             // text: program name (Pascal "program X;") or empty; children: uses, directives, declarations, statements in source order
+    Program,             // text: program name (Pascal "program X;") or empty; children: uses, directives, declarations, statements in source order (the PascalScript main block is one Block)
     Uses,                // children: one String or Identifier per unit named
     Directive,           // text: the whole directive line of a C-like language ("#include \"a.cpp\"")
     VariableDeclaration, // text: name; children: Type (Empty), initial value (Empty)
     ConstantDeclaration, // text: name; children: Type (Empty), value
     Type,                // text: type name ("Integer", "array", "set"); children: array bounds (expressions or Range), then for "array" and "set" the element Type
-    Routine,             // text: name (empty for a JScript function expression); children: ParameterList, result Type (Empty for procedures), local declarations..., body Block
+    Routine,             // text: name (empty for a JScript function expression); children: ParameterList, result Type (Empty for procedures), local declarations..., body Block (Empty for a forward declaration)
     ParameterList,       // children: Parameter...
     Parameter,           // text: name; flags: ByReference, ConstantParameter, OutParameter; children: Type (Empty), default value (Empty)
 
@@ -37,7 +37,7 @@ enum class ScriptNodeKind : quint8 {
     ForIn,               // children: variable, collection, body (Basic "for each", JScript "for (x in y)")
     CFor,                // children: initialisation, condition, step, body (each may be Empty)
     While,               // flags: ConditionNegated (Basic "until"); children: condition (Empty: loops until left), body
-    Repeat,              // flags: ConditionNegated (Pascal "until", Basic "loop until"); children: body Block, condition
+    Repeat,              // flags: ConditionNegated (Pascal "until", Basic "loop until"); children: body, condition
     Try,                 // children: body Block, Catch (Empty), finally Block (Empty)
     Catch,               // text: exception variable name or empty; children: Type (Empty), body Block (Pascal "on" handlers are nested Catch nodes in the body)
     With,                // children: objects..., body
@@ -60,7 +60,7 @@ enum class ScriptNodeKind : quint8 {
     Binary,              // op; children: left, right
     Conditional,         // children: condition, then, else
     Call,                // children: callee, arguments...
-    Member,              // text: member name; children: object
+    Member,              // text: member name; children: object (Empty for Basic's ".Name" inside With)
     Index,               // children: object, indexes...
     Set,                 // Pascal [a, b..c]; children: elements or Range
     Array,               // JScript [a, b]; children: elements
