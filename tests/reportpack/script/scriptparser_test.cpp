@@ -116,6 +116,7 @@ begin
   Memo1.Text := FormatFloat('0.00', <frxDB."Price">) + ' / ' + <frxDB."Name"> + <Page#>;
   Picture1.LoadFromFile(<Aux."Logo Path">);
 end.)", {u"frxDB.\"Price\""_s, u"frxDB.\"Name\""_s, u"Page#"_s, u"Aux.\"Logo Path\""_s}},
+    {"references inside strings and comments are text", u"begin S := '<A.\"B\">'; // <C.\"D\">\n { <E.\"F\"> } end.", {}},
     {"a Get call spelled in another case", u"begin x := GET('A.\"B\"'); end.", {u"A.\"B\""_s}},
     {"a reference right after an operator and inside not", u"begin if not(<A.\"B\">=1)and(<C.\"D\"><>2) then x := -<E.\"F\">; end.",
      {u"A.\"B\""_s, u"C.\"D\""_s, u"E.\"F\""_s}},
@@ -176,6 +177,7 @@ Variant Twice(Variant x, int &y = 2) { return x * 2 % 3; }
 }
 )", {u"Orders.\"Total\""_s, u"Orders.\"Name\""_s}},
     {"letters of other scripts", u"{ Сумма = <Заказы.\"Сумма\"> * 1.2; }", {u"Заказы.\"Сумма\""_s}},
+    {"references inside strings and comments are text", u"{ s = \"<A.\\\"B\\\">\"; /* <C.\"D\"> */ }", {}},
     {"a line end ends a statement", u"{\n  a = <A.\"B\">\n  b = 2\n}", {u"A.\"B\""_s}},
 };
 
