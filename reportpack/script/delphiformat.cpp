@@ -498,13 +498,19 @@ void appendDateTime(QString& out, const QString& format, const QDateTime& value,
             appendDateTime(out, run == 1 ? settings.shortTimeFormat : settings.longTimeFormat, value, settings,
                            depth + 1);
             break;
-        case u'c':
-            appendDateTime(out, settings.shortDateFormat, value, settings, depth + 1);
-            if (time != QTime(0, 0)) {
-                out += u' ';
+        case u'c': {
+            // A pure time (day zero) prints without its date, midnight without its time.
+            const bool hasTime = time != QTime(0, 0);
+            const bool hasDate = date != QDate(1899, 12, 30) || !hasTime;
+            if (hasDate)
+                appendDateTime(out, settings.shortDateFormat, value, settings, depth + 1);
+            if (hasTime) {
+                if (hasDate)
+                    out += u' ';
                 appendDateTime(out, settings.longTimeFormat, value, settings, depth + 1);
             }
             break;
+        }
         case u'/': out += QString(run, settings.dateSeparator); break;
         case u':': out += QString(run, settings.timeSeparator); break;
         default: out += QStringView(format).mid(i, run); break;

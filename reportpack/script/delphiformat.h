@@ -1,22 +1,11 @@
 #pragma once
 
+#include "reportpack/script/expressionerror.h"
 #include "reportpack/script/formatsettings.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
-
-// A conversion or format that Delphi would refuse (EConvertError and the
-// like); message() is the text printed in place of the expression.
-class ExpressionError
-{
-public:
-    explicit ExpressionError(QString message) : m_message(std::move(message)) {}
-    const QString& message() const { return m_message; }
-
-private:
-    QString m_message;
-};
 
 // Delphi's FormatFloat: sections "pos;neg;zero", 0 # . , E+ E- e+ e-, quoted
 // literals. An empty format gives FloatToStr's result.
@@ -25,7 +14,7 @@ QString delphiFormatFloat(const QString& format, double value, const FormatSetti
 // Delphi's FloatToStr: general format with 15 significant digits.
 QString delphiFloatToStr(double value, const FormatSettings& settings);
 
-// Delphi's Format with the conversions d u e f g n m p s x, index ("%1:s"),
+// Delphi's Format with the conversions d u e f g n m s x, index ("%1:s"),
 // left justification, width and precision ("*" takes an argument). Throws
 // ExpressionError for a bad format or a mismatched argument.
 QString delphiFormat(const QString& format, const QVariantList& arguments, const FormatSettings& settings);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reportpack/script/expressioncontext.h"
+#include "reportpack/script/expressionerror.h"
 #include "reportpack/script/formatsettings.h"
 #include "reportpack/script/scriptlanguage.h"
 

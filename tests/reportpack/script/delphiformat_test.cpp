@@ -179,3 +179,19 @@ TEST(DelphiFormatTest, roundingAndConversions)
     EXPECT_DOUBLE_EQ(toDelphiDateTime(QDateTime(QDate(1900, 1, 1), QTime(12, 0))), 2.5);
     EXPECT_EQ(fromDelphiDateTime(2.5), QDateTime(QDate(1900, 1, 1), QTime(12, 0), Qt::UTC));
 }
+
+TEST(DelphiFormatTest, defaultsAreTheRussianConventions)
+{
+    const FormatSettings settings;
+    const QString nbsp(QChar(0x00A0));
+    EXPECT_EQ(delphiFloatToStr(1.5, settings), u"1,5"_s);
+    EXPECT_EQ(delphiFormatFloat(u"#,##0.00"_s, 1234.5, settings), u"1"_s + nbsp + u"234,50"_s);
+    EXPECT_EQ(delphiFormat(u"%m"_s, {12.5}, settings), u"12,50 ₽"_s);
+    const QDateTime value(QDate(2024, 3, 5), QTime(9, 5, 7));
+    EXPECT_EQ(delphiFormatDateTime(settings.shortDateFormat, value, settings), u"05.03.2024"_s);
+    EXPECT_EQ(delphiFormatDateTime(settings.longTimeFormat, value, settings), u"09:05:07"_s);
+    EXPECT_EQ(delphiVariantToString(QVariant(value), settings), u"05.03.2024 09:05:07"_s);
+    // DateTimeToStr leaves out a zero time and a zero day.
+    EXPECT_EQ(delphiVariantToString(QVariant(QDateTime(QDate(2024, 3, 5), QTime(0, 0))), settings), u"05.03.2024"_s);
+    EXPECT_EQ(delphiVariantToString(QVariant(QDateTime(QDate(1899, 12, 30), QTime(10, 0))), settings), u"10:00:00"_s);
+}
