@@ -226,6 +226,9 @@ public:
     ExpressionContext& context;
     FormatSettings settings;
     QHash<QString, std::shared_ptr<ParsedExpression>> cache;
+    // Function names as spelled in the texts, so that a call needs no
+    // lower-case copy of its name; -1 for no function.
+    QHash<QString, int> functionSpellings;
     QStringList variableStack;
     int depth = 0;
 };
@@ -663,9 +666,15 @@ QVariant ExpressionEvaluatorPrivate::call(const ScriptNode* node)
     const ScriptNode* callee = node->children.empty() ? nullptr : node->children[0];
     if (!callee || callee->kind != ScriptNodeKind::Identifier)
         throw ExpressionError(u"Unsupported call at column %1"_s.arg(node->column));
-    const auto found = functionNames().constFind(callee->text.toLower());
-    if (found == functionNames().constEnd())
+    auto spelling = functionSpellings.constFind(callee->text);
+    if (spelling == functionSpellings.constEnd()) {
+        const auto known = functionNames().constFind(callee->text.toLower());
+        spelling = functionSpellings.insert(callee->text,
+                                            known == functionNames().constEnd() ? -1 : static_cast<int>(*known));
+    }
+    if (*spelling < 0)
         undeclared(callee->text);
+    const auto function = static_cast<Function>(*spelling);
     const std::size_t count = node->children.size() - 1;
     auto argumentNode = [&](std::size_t i) { return node->children[i + 1]; };
     auto argument = [&](std::size_t i) { return evaluate(node->children[i + 1]); };
@@ -675,7 +684,7 @@ QVariant ExpressionEvaluatorPrivate::call(const ScriptNode* node)
         if (count > high)
             throw ExpressionError(u"Too many actual parameters"_s);
     };
-    switch (*found) {
+    switch (function) {
     case Function::Sum: return aggregate(AggregateFunction::Sum, node);
     case Function::Count: return aggregate(AggregateFunction::Count, node);
     case Function::Avg: return aggregate(AggregateFunction::Average, node);
@@ -687,11 +696,11 @@ QVariant ExpressionEvaluatorPrivate::call(const ScriptNode* node)
         if (count == 2 && argumentNode(1)->kind == ScriptNodeKind::Identifier)
             isAggregate = !resolveName(argumentNode(1)->text).has_value();
         if (isAggregate)
-            return aggregate(*found == Function::Min ? AggregateFunction::Minimum : AggregateFunction::Maximum, node);
+            return aggregate(function == Function::Min ? AggregateFunction::Minimum : AggregateFunction::Maximum, node);
         expect(2, 2);
         const QVariant a = argument(0), b = argument(1);
         const int c = compare(a, b);
-        return *found == Function::Min ? (c <= 0 ? a : b) : (c >= 0 ? a : b);
+        return function == Function::Min ? (c <= 0 ? a : b) : (c >= 0 ? a : b);
     }
     case Function::Iif:
         expect(3, 3);

@@ -3,6 +3,8 @@
 #include "reportpack/script/delphiformat.h"
 #include "reportpack/script/expressionevaluator.h"
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -29,11 +31,12 @@ qsizetype matchingClose(const QString& text, qsizetype from, const ExpressionDel
                 continue;
             }
         }
-        if (QStringView(text).mid(i).startsWith(delimiters.close)) {
+        // The first character decides most positions without a comparison call.
+        if (c == delimiters.close[0] && QStringView(text).mid(i).startsWith(delimiters.close)) {
             if (--level == 0)
                 return i;
             i += delimiters.close.size();
-        } else if (QStringView(text).mid(i).startsWith(delimiters.open)) {
+        } else if (c == delimiters.open[0] && QStringView(text).mid(i).startsWith(delimiters.open)) {
             ++level;
             i += delimiters.open.size();
         } else {
@@ -52,9 +55,14 @@ bool isZero(const QVariant& value)
     return false;
 }
 
-FormatSettings withSeparators(const FormatSettings& settings, const DisplayFormat& format)
+// The settings with the display format's separators; copies only when the
+// format overrides one, since this runs for every printed value.
+const FormatSettings& withSeparators(const FormatSettings& settings, const DisplayFormat& format,
+                                     std::optional<FormatSettings>& storage)
 {
-    FormatSettings result = settings;
+    if (format.decimalSeparator.isEmpty() && format.thousandSeparator.isEmpty())
+        return settings;
+    FormatSettings& result = storage.emplace(settings);
     if (!format.decimalSeparator.isEmpty())
         result.decimalSeparator = format.decimalSeparator[0];
     if (!format.thousandSeparator.isEmpty())
@@ -80,7 +88,8 @@ QString formatDisplayValue(const QVariant& value, const MemoTextOptions& options
     if (options.hideZeros && isZero(value))
         return {};
     const DisplayFormat& format = options.displayFormat;
-    const FormatSettings local = withSeparators(settings, format);
+    std::optional<FormatSettings> storage;
+    const FormatSettings& local = withSeparators(settings, format, storage);
     if (format.kind == TfrxFormatKind::fkText || format.formatStr.isEmpty())
         return delphiVariantToString(value, local);
     try {
