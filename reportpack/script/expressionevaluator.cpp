@@ -747,29 +747,32 @@ QVariant ExpressionEvaluatorPrivate::call(const ScriptNode* node)
             return QString();
         return s.mid(static_cast<qsizetype>(index - 1), static_cast<qsizetype>(qMin<qint64>(length, s.size())));
     }
-    case Function::Pos:
+    case Function::Pos: {
         expect(2, 2);
-        return static_cast<qint64>(toString(argument(1)).indexOf(toString(argument(0))) + 1);
+        const QString part = toString(argument(0));
+        if (part.isEmpty())
+            return qint64(0);
+        return static_cast<qint64>(toString(argument(1)).indexOf(part) + 1);
+    }
     case Function::Length:
         expect(1, 1);
         return static_cast<qint64>(toString(argument(0)).size());
     case Function::Trim:
-        expect(1, 1);
-        return toString(argument(0)).trimmed();
-    case Function::TrimLeft: {
+    case Function::TrimLeft:
+    case Function::TrimRight: {
+        // Delphi trims blanks and control characters only, not other spaces.
         expect(1, 1);
         const QString s = toString(argument(0));
-        qsizetype i = 0;
-        while (i < s.size() && s[i] <= u' ')
-            ++i;
-        return s.mid(i);
-    }
-    case Function::TrimRight: {
-        expect(1, 1);
-        QString s = toString(argument(0));
-        while (!s.isEmpty() && s.back() <= u' ')
-            s.chop(1);
-        return s;
+        qsizetype first = 0, last = s.size();
+        if (function != Function::TrimRight) {
+            while (first < last && s[first] <= u' ')
+                ++first;
+        }
+        if (function != Function::TrimLeft) {
+            while (last > first && s[last - 1] <= u' ')
+                --last;
+        }
+        return s.mid(first, last - first);
     }
     case Function::UpperCase:
         expect(1, 1);
