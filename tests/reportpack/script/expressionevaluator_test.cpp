@@ -291,6 +291,9 @@ TEST_F(ExpressionEvaluatorTest, aggregatesGoToTheContext)
     // The same text gives the same node, so the engine can key its totals on it.
     evaluator.evaluate(u"SUM(<Orders.\"Total\">, MasterData1)"_s);
     EXPECT_EQ(context.calls.back().expression, context.calls.front().expression);
+    // The engine evaluates the summed expression once per record.
+    context.fields.insert(u"Orders.Total"_s, qint64(32));
+    EXPECT_EQ(evaluator.evaluateNode(context.calls.front().expression), QVariant(qint64(32)));
 }
 
 TEST_F(ExpressionEvaluatorTest, parsedExpressionsAreCachedByText)
