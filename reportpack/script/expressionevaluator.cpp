@@ -1,0 +1,911 @@
+#include "reportpack/script/expressionevaluator.h"
+
+#include "reportpack/script/delphiformat.h"
+#include "reportpack/script/scriptparser.h"
+
+#include <QDate>
+#include <QHash>
+#include <QStringList>
+
+#include <cmath>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Bounds recursion over nested nodes and chains of variables; real report
+// texts stay far below both.
+constexpr int maximumNodeDepth = 1000;
+constexpr int maximumVariableDepth = 32;
+
+struct ParsedExpression {
+    std::unique_ptr<ScriptTree> tree;
+    const ScriptNode* root = nullptr;
+    QString error; // set when the text does not parse
+};
+
+enum class Function {
+    Iif, FormatFloat, FormatDateTime, Format, IntToStr, FloatToStr, StrToInt, StrToFloat,
+    Copy, Pos, Length, Trim, TrimLeft, TrimRight, UpperCase, LowerCase, DateToStr, TimeToStr,
+    DateTimeToStr, Round, Trunc, Abs, Max, Min, Int, Frac, Chr, Ord, Now, Date, Time, StrToDate,
+    StrToDateTime, DayOf, MonthOf, YearOf, Sqrt, VarToStr, Sum, Count, Avg,
+};
+
+const QHash<QString, Function>& functionNames()
+{
+    static const QHash<QString, Function> names = {
+        {u"iif"_s, Function::Iif}, {u"formatfloat"_s, Function::FormatFloat},
+        {u"formatdatetime"_s, Function::FormatDateTime}, {u"format"_s, Function::Format},
+        {u"inttostr"_s, Function::IntToStr}, {u"floattostr"_s, Function::FloatToStr},
+        {u"strtoint"_s, Function::StrToInt}, {u"strtofloat"_s, Function::StrToFloat},
+        {u"copy"_s, Function::Copy}, {u"pos"_s, Function::Pos}, {u"length"_s, Function::Length},
+        {u"trim"_s, Function::Trim}, {u"trimleft"_s, Function::TrimLeft}, {u"trimright"_s, Function::TrimRight},
+        {u"uppercase"_s, Function::UpperCase}, {u"lowercase"_s, Function::LowerCase},
+        {u"datetostr"_s, Function::DateToStr}, {u"timetostr"_s, Function::TimeToStr},
+        {u"datetimetostr"_s, Function::DateTimeToStr}, {u"round"_s, Function::Round},
+        {u"trunc"_s, Function::Trunc}, {u"abs"_s, Function::Abs}, {u"max"_s, Function::Max},
+        {u"min"_s, Function::Min}, {u"int"_s, Function::Int}, {u"frac"_s, Function::Frac},
+        {u"chr"_s, Function::Chr}, {u"ord"_s, Function::Ord}, {u"now"_s, Function::Now},
+        {u"date"_s, Function::Date}, {u"time"_s, Function::Time}, {u"strtodate"_s, Function::StrToDate},
+        {u"strtodatetime"_s, Function::StrToDateTime}, {u"dayof"_s, Function::DayOf},
+        {u"monthof"_s, Function::MonthOf}, {u"yearof"_s, Function::YearOf}, {u"sqrt"_s, Function::Sqrt},
+        {u"vartostr"_s, Function::VarToStr}, {u"sum"_s, Function::Sum}, {u"count"_s, Function::Count},
+        {u"avg"_s, Function::Avg},
+    };
+    return names;
+}
+
+bool isIdentifierCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+// Splits "DS."F"" (the text of <...> or a whole expression) into its data
+// set and field; false for any other text.
+bool splitDataField(QStringView text, QString& dataSet, QString& field)
+{
+    const qsizetype dot = text.indexOf(u".\"");
+    if (dot <= 0 || !text.endsWith(u'"') || text.size() < dot + 3)
+        return false;
+    const QStringView name = text.left(dot).trimmed();
+    if (name.isEmpty() || name.front().isDigit())
+        return false;
+    for (const QChar c : name) {
+        if (!isIdentifierCharacter(c))
+            return false;
+    }
+    const QStringView inner = text.mid(dot + 2, text.size() - dot - 3);
+    if (inner.contains(u'"'))
+        return false;
+    dataSet = name.toString();
+    field = inner.toString();
+    return true;
+}
+
+// Data fields may be written without angle brackets (Orders."Total"); the
+// parsers read only the bracketed form, so the plain one is bracketed
+// first. Quoted strings of the language are skipped.
+QString bracketPlainDataFields(const QString& text, ScriptLanguage language)
+{
+    if (!text.contains(u".\""))
+        return text;
+    QString out;
+    out.reserve(text.size() + 8);
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    const bool pascal = language == ScriptLanguage::PascalScript;
+    const bool basic = language == ScriptLanguage::BasicScript;
+    while (i < n) {
+        const QChar c = text[i];
+        if (c == u'.' && i + 1 < n && text[i + 1] == u'"' && !out.isEmpty() && isIdentifierCharacter(out.back())) {
+            qsizetype start = out.size();
+            while (start > 0 && isIdentifierCharacter(out[start - 1]))
+                --start;
+            const qsizetype close = text.indexOf(u'"', i + 2);
+            const bool bracketed = start > 0 && out[start - 1] == u'<';
+            if (close > 0 && !bracketed && !out[start].isDigit()) {
+                out.insert(start, u'<');
+                out += QStringView(text).mid(i, close - i + 1);
+                out += u'>';
+                i = close + 1;
+                continue;
+            }
+            if (close > 0 && bracketed) {
+                out += QStringView(text).mid(i, close - i + 1);
+                i = close + 1;
+                continue;
+            }
+        }
+        const bool quote = c == u'\'' ? (pascal || !basic) : (c == u'"' && !pascal);
+        if (quote) {
+            out += c;
+            ++i;
+            while (i < n) {
+                const QChar s = text[i];
+                out += s;
+                ++i;
+                if (s == u'\\' && !pascal && !basic && i < n) {
+                    out += text[i++];
+                } else if (s == c) {
+                    break;
+                }
+            }
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+// The expression inside the one-function unit that wraps it.
+const ScriptNode* wrappedExpression(const ScriptTree& tree)
+{
+    const ScriptNode* root = tree.root();
+    if (!root)
+        return nullptr;
+    const ScriptNode* routine = nullptr;
+    for (const ScriptNode* child : root->children) {
+        if (child->kind == ScriptNodeKind::Routine) {
+            if (routine)
+                return nullptr;
+            routine = child;
+        } else if (child->kind != ScriptNodeKind::Block && child->kind != ScriptNodeKind::Empty) {
+            return nullptr;
+        } else if (!child->children.empty()) {
+            return nullptr;
+        }
+    }
+    if (!routine || routine->children.size() != 3)
+        return nullptr;
+    const ScriptNode* body = routine->children.back();
+    if (body->kind != ScriptNodeKind::Block || body->children.size() != 1)
+        return nullptr;
+    const ScriptNode* statement = body->children.front();
+    if (statement->kind == ScriptNodeKind::Assignment && statement->op == ScriptOperator::Assign
+        && statement->children.size() == 2 && statement->children[0]->kind == ScriptNodeKind::Identifier
+        && statement->children[0]->text.compare(u"Result", Qt::CaseInsensitive) == 0)
+        return statement->children[1];
+    if (statement->kind == ScriptNodeKind::Return && statement->children.size() == 1
+        && statement->children[0]->kind != ScriptNodeKind::Empty)
+        return statement->children[0];
+    return nullptr;
+}
+
+bool isString(const QVariant& v)
+{
+    return v.typeId() == QMetaType::QString;
+}
+
+bool isNull(const QVariant& v)
+{
+    return v.typeId() == QMetaType::UnknownType || v.typeId() == QMetaType::Nullptr;
+}
+
+bool isDateTime(const QVariant& v)
+{
+    return v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate;
+}
+
+bool isBool(const QVariant& v)
+{
+    return v.typeId() == QMetaType::Bool;
+}
+
+} // namespace
+
+class ExpressionEvaluatorPrivate
+{
+public:
+    ExpressionEvaluatorPrivate(ScriptLanguage scriptLanguage, ExpressionContext& expressionContext, FormatSettings formatSettings)
+        : language(scriptLanguage), context(expressionContext), settings(std::move(formatSettings)) {}
+
+    QVariant evaluateText(const QString& text);
+    QVariant evaluate(const ScriptNode* node);
+    const ParsedExpression& parsed(const QString& text);
+
+    std::optional<QVariant> resolveName(const QString& name);
+    QVariant resolveReference(const QString& text);
+    QVariant evaluateVariable(const QString& name, const QString& expression);
+    QVariant unary(const ScriptNode* node);
+    QVariant binary(const ScriptNode* node);
+    QVariant call(const ScriptNode* node);
+    QVariant aggregate(AggregateFunction function, const ScriptNode* node);
+
+    // Conversions with Delphi's variant rules.
+    bool toBool(const QVariant& v) const;
+    double toDouble(const QVariant& v) const { return delphiVariantToDouble(v, settings); }
+    qint64 toInteger(const QVariant& v) const;
+    QString toString(const QVariant& v) const { return delphiVariantToString(v, settings); }
+    QDateTime toDateTime(const QVariant& v) const;
+    int compare(const QVariant& a, const QVariant& b) const;
+    QVariant arithmetic(ScriptOperator op, const QVariant& a, const QVariant& b) const;
+
+    ScriptLanguage language;
+    ExpressionContext& context;
+    FormatSettings settings;
+    QHash<QString, std::shared_ptr<ParsedExpression>> cache;
+    // Function names as spelled in the texts, so that a call needs no
+    // lower-case copy of its name; -1 for no function.
+    QHash<QString, int> functionSpellings;
+    QStringList variableStack;
+    int depth = 0;
+};
+
+namespace {
+
+class DepthGuard
+{
+public:
+    explicit DepthGuard(int& depth) : m_depth(depth)
+    {
+        if (++m_depth > maximumNodeDepth) [[unlikely]] {
+            --m_depth;
+            throw ExpressionError(u"Expression nested too deeply"_s);
+        }
+    }
+    ~DepthGuard() { --m_depth; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+
+private:
+    int& m_depth;
+};
+
+[[noreturn]] void undeclared(const QString& name)
+{
+    throw ExpressionError(u"Undeclared identifier: '%1'"_s.arg(name));
+}
+
+} // namespace
+
+const ParsedExpression& ExpressionEvaluatorPrivate::parsed(const QString& text)
+{
+    const auto found = cache.constFind(text);
+    if (found != cache.constEnd())
+        return **found;
+    auto entry = std::make_shared<ParsedExpression>();
+    const QString prepared = bracketPlainDataFields(text, language);
+    ScriptParseError error;
+    entry->tree = parseScript(wrapScriptExpression(prepared, language), language, ScriptParseMode::Unit, &error);
+    if (entry->tree)
+        entry->root = wrappedExpression(*entry->tree);
+    if (!entry->root) {
+        entry->tree.reset();
+        entry->error = u"Syntax error in expression '%1'"_s.arg(text);
+        if (!error.message.isEmpty())
+            entry->error += u": "_s + error.message;
+    }
+    return **cache.insert(text, std::move(entry));
+}
+
+QVariant ExpressionEvaluatorPrivate::evaluateText(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    // A whole text that names a variable or system variable ("Page#", a
+    // variable with blanks in its name) is that value, as in the report pack.
+    if (!trimmed.contains(u'(') && !trimmed.contains(u'\'') && !trimmed.contains(u'"')) {
+        if (const std::optional<QString> expression = context.variableExpression(trimmed))
+            return evaluateVariable(trimmed, *expression);
+        if (trimmed.endsWith(u'#')) {
+            if (const std::optional<QVariant> value = context.systemVariable(trimmed))
+                return *value;
+        }
+    }
+    const ParsedExpression& expression = parsed(text);
+    if (!expression.root)
+        throw ExpressionError(expression.error);
+    return evaluate(expression.root);
+}
+
+QVariant ExpressionEvaluatorPrivate::evaluateVariable(const QString& name, const QString& expression)
+{
+    for (const QString& open : std::as_const(variableStack)) {
+        if (open.compare(name, Qt::CaseInsensitive) == 0)
+            throw ExpressionError(u"Variable '%1' refers to itself"_s.arg(name));
+    }
+    if (variableStack.size() >= maximumVariableDepth)
+        throw ExpressionError(u"Variables nested too deeply at '%1'"_s.arg(name));
+    variableStack.append(name);
+    struct Pop {
+        QStringList& stack;
+        ~Pop() { stack.removeLast(); }
+    } pop{variableStack};
+    return evaluateText(expression);
+}
+
+std::optional<QVariant> ExpressionEvaluatorPrivate::resolveName(const QString& name)
+{
+    QString dataSet, field;
+    if (splitDataField(name, dataSet, field)) {
+        if (std::optional<QVariant> value = context.dataField(dataSet, field))
+            return value;
+        throw ExpressionError(u"Unknown data field: %1.\"%2\""_s.arg(dataSet, field));
+    }
+    if (const std::optional<QString> expression = context.variableExpression(name))
+        return evaluateVariable(name, *expression);
+    if (std::optional<QVariant> value = context.systemVariable(name))
+        return value;
+    return std::nullopt;
+}
+
+QVariant ExpressionEvaluatorPrivate::resolveReference(const QString& text)
+{
+    if (std::optional<QVariant> value = resolveName(text.trimmed()))
+        return *value;
+    undeclared(text);
+}
+
+QVariant ExpressionEvaluatorPrivate::evaluate(const ScriptNode* node)
+{
+    DepthGuard guard(depth);
+    switch (node->kind) {
+    case ScriptNodeKind::Integer:
+    case ScriptNodeKind::Float:
+    case ScriptNodeKind::String:
+    case ScriptNodeKind::Boolean:
+        return node->value;
+    case ScriptNodeKind::Nil:
+        return {};
+    case ScriptNodeKind::Reference:
+        return resolveReference(node->text);
+    case ScriptNodeKind::Identifier: {
+        if (std::optional<QVariant> value = resolveName(node->text))
+            return *value;
+        const auto function = functionNames().constFind(node->text.toLower());
+        if (function != functionNames().constEnd()) {
+            switch (*function) {
+            case Function::Now: return QDateTime(QDate::currentDate(), QTime::currentTime(), Qt::UTC);
+            case Function::Date: return QDateTime(QDate::currentDate(), QTime(0, 0), Qt::UTC);
+            case Function::Time: return QDateTime(QDate(1899, 12, 30), QTime::currentTime(), Qt::UTC);
+            default: break;
+            }
+        }
+        undeclared(node->text);
+    }
+    case ScriptNodeKind::Unary:
+        return unary(node);
+    case ScriptNodeKind::Binary:
+        return binary(node);
+    case ScriptNodeKind::Conditional:
+        if (node->children.size() == 3)
+            return evaluate(toBool(evaluate(node->children[0])) ? node->children[1] : node->children[2]);
+        break;
+    case ScriptNodeKind::Call:
+        return call(node);
+    default:
+        break;
+    }
+    throw ExpressionError(u"Unsupported expression at column %1"_s.arg(node->column));
+}
+
+bool ExpressionEvaluatorPrivate::toBool(const QVariant& v) const
+{
+    if (isBool(v))
+        return v.toBool();
+    if (isNull(v))
+        return false;
+    if (isString(v)) {
+        const QString text = v.toString().trimmed();
+        if (text.compare(u"true", Qt::CaseInsensitive) == 0)
+            return true;
+        if (text.compare(u"false", Qt::CaseInsensitive) == 0)
+            return false;
+        try {
+            return toDouble(v) != 0;
+        } catch (const ExpressionError&) {
+            throw ExpressionError(u"Could not convert variant of type (String) into type (Boolean)"_s);
+        }
+    }
+    if (isIntegerVariant(v))
+        return v.toLongLong() != 0;
+    return toDouble(v) != 0;
+}
+
+qint64 ExpressionEvaluatorPrivate::toInteger(const QVariant& v) const
+{
+    if (isIntegerVariant(v))
+        return v.toLongLong();
+    if (isBool(v))
+        return v.toBool() ? -1 : 0;
+    if (isString(v)) {
+        const QString text = v.toString().trimmed();
+        bool ok = false;
+        const qint64 value = text.toLongLong(&ok);
+        if (ok)
+            return value;
+    }
+    return delphiRound(toDouble(v));
+}
+
+QDateTime ExpressionEvaluatorPrivate::toDateTime(const QVariant& v) const
+{
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime();
+    if (v.typeId() == QMetaType::QDate)
+        return QDateTime(v.toDate(), QTime(0, 0), Qt::UTC);
+    if (isString(v))
+        return delphiStrToDateTime(v.toString(), settings);
+    if (isNull(v))
+        return fromDelphiDateTime(0);
+    return fromDelphiDateTime(toDouble(v));
+}
+
+int ExpressionEvaluatorPrivate::compare(const QVariant& a, const QVariant& b) const
+{
+    // Null equals null and is less than any other value.
+    if (isNull(a) || isNull(b))
+        return (isNull(a) ? 0 : 1) - (isNull(b) ? 0 : 1);
+    if (isString(a) && isString(b)) {
+        const int c = a.toString().compare(b.toString());
+        return (c > 0) - (c < 0);
+    }
+    if (isBool(a) && isBool(b))
+        return int(a.toBool()) - int(b.toBool());
+    if (isIntegerVariant(a) && isIntegerVariant(b)) {
+        const qint64 x = a.toLongLong(), y = b.toLongLong();
+        return (x > y) - (x < y);
+    }
+    if ((isString(a) && isBool(b)) || (isBool(a) && isString(b)))
+        return int(toBool(a)) - int(toBool(b));
+    const double x = toDouble(a), y = toDouble(b);
+    return (x > y) - (x < y);
+}
+
+QVariant ExpressionEvaluatorPrivate::arithmetic(ScriptOperator op, const QVariant& a, const QVariant& b) const
+{
+    using O = ScriptOperator;
+    if (isNull(a) || isNull(b))
+        return {};
+    if (op == O::Add && isString(a) && isString(b))
+        return QVariant(a.toString() + b.toString());
+    if ((op == O::Add || op == O::Subtract) && (isDateTime(a) || isDateTime(b))) {
+        const double x = toDouble(a), y = toDouble(b);
+        if (op == O::Subtract && isDateTime(a) && isDateTime(b))
+            return x - y;
+        return fromDelphiDateTime(op == O::Add ? x + y : x - y);
+    }
+    const bool integers = (isIntegerVariant(a) || isBool(a)) && (isIntegerVariant(b) || isBool(b));
+    switch (op) {
+    case O::Add:
+    case O::Subtract:
+    case O::Multiply:
+        if (integers) {
+            const qint64 x = toInteger(a), y = toInteger(b);
+            qint64 r = 0;
+            const bool overflow = op == O::Add ? __builtin_add_overflow(x, y, &r)
+                : op == O::Subtract ? __builtin_sub_overflow(x, y, &r)
+                                    : __builtin_mul_overflow(x, y, &r);
+            if (!overflow)
+                return r;
+        }
+        {
+            const double x = toDouble(a), y = toDouble(b);
+            return op == O::Add ? x + y : op == O::Subtract ? x - y : x * y;
+        }
+    case O::Divide: {
+        const double x = toDouble(a), y = toDouble(b);
+        if (y == 0) {
+            if (x == 0 || std::isnan(x))
+                throw ExpressionError(u"Invalid floating point operation"_s);
+            throw ExpressionError(u"Floating point division by zero"_s);
+        }
+        return x / y;
+    }
+    case O::IntegerDivide:
+    case O::Modulo: {
+        const qint64 x = toInteger(a), y = toInteger(b);
+        if (y == 0)
+            throw ExpressionError(u"Division by zero"_s);
+        if (y == -1) { // the smallest value divided by -1 overflows
+            if (op == O::Modulo)
+                return qint64(0);
+            if (x == std::numeric_limits<qint64>::min())
+                return -static_cast<double>(x);
+            return -x;
+        }
+        return op == O::IntegerDivide ? x / y : x % y;
+    }
+    case O::Power:
+        return std::pow(toDouble(a), toDouble(b));
+    default:
+        break;
+    }
+    throw ExpressionError(u"Invalid variant operation"_s);
+}
+
+QVariant ExpressionEvaluatorPrivate::unary(const ScriptNode* node)
+{
+    using O = ScriptOperator;
+    if (node->children.size() != 1)
+        throw ExpressionError(u"Invalid expression"_s);
+    const QVariant v = evaluate(node->children[0]);
+    switch (node->op) {
+    case O::Plus:
+        return v;
+    case O::Negate:
+        if (isNull(v))
+            return {};
+        if (isIntegerVariant(v) && v.toLongLong() != std::numeric_limits<qint64>::min())
+            return -v.toLongLong();
+        return -toDouble(v);
+    case O::Not:
+        if (isIntegerVariant(v))
+            return ~v.toLongLong();
+        return !toBool(v);
+    case O::LogicalNot:
+        return !toBool(v);
+    case O::BitwiseNot:
+        return ~toInteger(v);
+    default:
+        break;
+    }
+    throw ExpressionError(u"Unsupported operator at column %1"_s.arg(node->column));
+}
+
+QVariant ExpressionEvaluatorPrivate::binary(const ScriptNode* node)
+{
+    using O = ScriptOperator;
+    if (node->children.size() != 2)
+        throw ExpressionError(u"Invalid expression"_s);
+    const ScriptNode* leftNode = node->children[0];
+    const ScriptNode* rightNode = node->children[1];
+    switch (node->op) {
+    case O::LogicalAnd: return toBool(evaluate(leftNode)) && toBool(evaluate(rightNode));
+    case O::LogicalOr: return toBool(evaluate(leftNode)) || toBool(evaluate(rightNode));
+    case O::In: {
+        const QVariant v = evaluate(leftNode);
+        if (rightNode->kind != ScriptNodeKind::Set && rightNode->kind != ScriptNodeKind::Array)
+            throw ExpressionError(u"Set expected after 'in'"_s);
+        for (const ScriptNode* element : rightNode->children) {
+            if (element->kind == ScriptNodeKind::Range && element->children.size() == 2) {
+                if (compare(v, evaluate(element->children[0])) >= 0 && compare(v, evaluate(element->children[1])) <= 0)
+                    return true;
+            } else if (compare(v, evaluate(element)) == 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+    default:
+        break;
+    }
+    const QVariant a = evaluate(leftNode);
+    // Pascal and Basic "and"/"or" on Booleans: the left side may decide, which
+    // lets "(X <> 0) and (10 / X > 1)" guard the division.
+    if ((node->op == O::And || node->op == O::Or) && (isBool(a) || isString(a))) {
+        const bool left = toBool(a);
+        if (node->op == O::And && !left)
+            return false;
+        if (node->op == O::Or && left)
+            return true;
+        return toBool(evaluate(rightNode));
+    }
+    const QVariant b = evaluate(rightNode);
+    switch (node->op) {
+    case O::Add:
+    case O::Subtract:
+    case O::Multiply:
+    case O::Divide:
+    case O::IntegerDivide:
+    case O::Modulo:
+    case O::Power:
+        return arithmetic(node->op, a, b);
+    case O::Concatenate:
+        return QVariant(toString(a) + toString(b));
+    case O::Equal: return compare(a, b) == 0;
+    case O::NotEqual: return compare(a, b) != 0;
+    case O::StrictEqual: return a.typeId() == b.typeId() && compare(a, b) == 0;
+    case O::StrictNotEqual: return a.typeId() != b.typeId() || compare(a, b) != 0;
+    case O::Less: return compare(a, b) < 0;
+    case O::LessOrEqual: return compare(a, b) <= 0;
+    case O::Greater: return compare(a, b) > 0;
+    case O::GreaterOrEqual: return compare(a, b) >= 0;
+    case O::And:
+    case O::Or:
+    case O::Xor:
+        if (isBool(a) || isBool(b)) {
+            const bool x = toBool(a), y = toBool(b);
+            return node->op == O::And ? (x && y) : node->op == O::Or ? (x || y) : (x != y);
+        }
+        [[fallthrough]];
+    case O::BitwiseAnd:
+    case O::BitwiseOr:
+    case O::BitwiseXor: {
+        const qint64 x = toInteger(a), y = toInteger(b);
+        switch (node->op) {
+        case O::And:
+        case O::BitwiseAnd: return x & y;
+        case O::Or:
+        case O::BitwiseOr: return x | y;
+        default: return x ^ y;
+        }
+    }
+    case O::ShiftLeft:
+        return static_cast<qint64>(static_cast<quint64>(toInteger(a)) << (toInteger(b) & 63));
+    case O::ShiftRight:
+        return static_cast<qint64>(static_cast<quint64>(toInteger(a)) >> (toInteger(b) & 63));
+    default:
+        break;
+    }
+    throw ExpressionError(u"Unsupported operator at column %1"_s.arg(node->column));
+}
+
+QVariant ExpressionEvaluatorPrivate::aggregate(AggregateFunction function, const ScriptNode* node)
+{
+    const std::size_t count = node->children.size() - 1;
+    AggregateCall aggregateCall;
+    aggregateCall.function = function;
+    std::size_t next = 1;
+    if (function != AggregateFunction::Count) {
+        if (count < 1)
+            throw ExpressionError(u"Not enough actual parameters"_s);
+        aggregateCall.expression = node->children[next++];
+    }
+    if (next < node->children.size()) {
+        const ScriptNode* band = node->children[next++];
+        if (band->kind == ScriptNodeKind::Identifier)
+            aggregateCall.bandName = band->text;
+        else if (band->kind == ScriptNodeKind::String)
+            aggregateCall.bandName = band->text;
+        else
+            throw ExpressionError(u"Band name expected"_s);
+    }
+    if (next < node->children.size())
+        aggregateCall.flags = static_cast<int>(toInteger(evaluate(node->children[next++])));
+    if (next < node->children.size())
+        throw ExpressionError(u"Too many actual parameters"_s);
+    return context.aggregate(aggregateCall);
+}
+
+QVariant ExpressionEvaluatorPrivate::call(const ScriptNode* node)
+{
+    const ScriptNode* callee = node->children.empty() ? nullptr : node->children[0];
+    if (!callee || callee->kind != ScriptNodeKind::Identifier)
+        throw ExpressionError(u"Unsupported call at column %1"_s.arg(node->column));
+    auto spelling = functionSpellings.constFind(callee->text);
+    if (spelling == functionSpellings.constEnd()) {
+        const auto known = functionNames().constFind(callee->text.toLower());
+        spelling = functionSpellings.insert(callee->text,
+                                            known == functionNames().constEnd() ? -1 : static_cast<int>(*known));
+    }
+    if (*spelling < 0)
+        undeclared(callee->text);
+    const auto function = static_cast<Function>(*spelling);
+    const std::size_t count = node->children.size() - 1;
+    auto argumentNode = [&](std::size_t i) { return node->children[i + 1]; };
+    auto argument = [&](std::size_t i) { return evaluate(node->children[i + 1]); };
+    auto expect = [&](std::size_t low, std::size_t high) {
+        if (count < low)
+            throw ExpressionError(u"Not enough actual parameters"_s);
+        if (count > high)
+            throw ExpressionError(u"Too many actual parameters"_s);
+    };
+    switch (function) {
+    case Function::Sum: return aggregate(AggregateFunction::Sum, node);
+    case Function::Count: return aggregate(AggregateFunction::Count, node);
+    case Function::Avg: return aggregate(AggregateFunction::Average, node);
+    case Function::Min:
+    case Function::Max: {
+        // The same names serve the aggregates MIN(expression, band[, flags])
+        // and the functions Min(a, b): a band name decides.
+        bool isAggregate = count == 1 || count == 3;
+        if (count == 2 && argumentNode(1)->kind == ScriptNodeKind::Identifier)
+            isAggregate = !resolveName(argumentNode(1)->text).has_value();
+        if (isAggregate)
+            return aggregate(function == Function::Min ? AggregateFunction::Minimum : AggregateFunction::Maximum, node);
+        expect(2, 2);
+        const QVariant a = argument(0), b = argument(1);
+        const int c = compare(a, b);
+        return function == Function::Min ? (c <= 0 ? a : b) : (c >= 0 ? a : b);
+    }
+    case Function::Iif:
+        expect(3, 3);
+        return evaluate(toBool(argument(0)) ? argumentNode(1) : argumentNode(2));
+    case Function::FormatFloat:
+        expect(2, 2);
+        return delphiFormatFloat(toString(argument(0)), toDouble(argument(1)), settings);
+    case Function::FormatDateTime:
+        expect(2, 2);
+        return delphiFormatDateTime(toString(argument(0)), toDateTime(argument(1)), settings);
+    case Function::Format: {
+        expect(2, 2);
+        const QString format = toString(argument(0));
+        QVariantList values;
+        const ScriptNode* list = argumentNode(1);
+        if (list->kind == ScriptNodeKind::Set || list->kind == ScriptNodeKind::Array) {
+            for (const ScriptNode* element : list->children)
+                values << evaluate(element);
+        } else {
+            values << evaluate(list);
+        }
+        return delphiFormat(format, values, settings);
+    }
+    case Function::IntToStr:
+        expect(1, 1);
+        return QString::number(toInteger(argument(0)));
+    case Function::FloatToStr:
+        expect(1, 1);
+        return delphiFloatToStr(toDouble(argument(0)), settings);
+    case Function::StrToInt:
+        expect(1, 1);
+        return delphiStrToInt(toString(argument(0)));
+    case Function::StrToFloat:
+        expect(1, 1);
+        return delphiStrToFloat(toString(argument(0)), settings);
+    case Function::Copy: {
+        expect(3, 3);
+        const QString s = toString(argument(0));
+        qint64 index = toInteger(argument(1));
+        const qint64 length = toInteger(argument(2));
+        if (index < 1)
+            index = 1;
+        if (index > s.size() || length <= 0)
+            return QString();
+        return s.mid(static_cast<qsizetype>(index - 1), static_cast<qsizetype>(qMin<qint64>(length, s.size())));
+    }
+    case Function::Pos: {
+        expect(2, 2);
+        const QString part = toString(argument(0));
+        if (part.isEmpty())
+            return qint64(0);
+        return static_cast<qint64>(toString(argument(1)).indexOf(part) + 1);
+    }
+    case Function::Length:
+        expect(1, 1);
+        return static_cast<qint64>(toString(argument(0)).size());
+    case Function::Trim:
+    case Function::TrimLeft:
+    case Function::TrimRight: {
+        // Delphi trims blanks and control characters only, not other spaces.
+        expect(1, 1);
+        const QString s = toString(argument(0));
+        qsizetype first = 0, last = s.size();
+        if (function != Function::TrimRight) {
+            while (first < last && s[first] <= u' ')
+                ++first;
+        }
+        if (function != Function::TrimLeft) {
+            while (last > first && s[last - 1] <= u' ')
+                --last;
+        }
+        return s.mid(first, last - first);
+    }
+    case Function::UpperCase:
+        expect(1, 1);
+        return toString(argument(0)).toUpper();
+    case Function::LowerCase:
+        expect(1, 1);
+        return toString(argument(0)).toLower();
+    case Function::DateToStr:
+        expect(1, 1);
+        return delphiFormatDateTime(settings.shortDateFormat, toDateTime(argument(0)), settings);
+    case Function::TimeToStr:
+        expect(1, 1);
+        return delphiFormatDateTime(settings.longTimeFormat, toDateTime(argument(0)), settings);
+    case Function::DateTimeToStr:
+        expect(1, 1);
+        return delphiFormatDateTime(u"c"_s, toDateTime(argument(0)), settings);
+    case Function::Round:
+        expect(1, 1);
+        return delphiRound(toDouble(argument(0)));
+    case Function::Trunc:
+        expect(1, 1);
+        return delphiTrunc(toDouble(argument(0)));
+    case Function::Int:
+        expect(1, 1);
+        return std::trunc(toDouble(argument(0)));
+    case Function::Frac: {
+        expect(1, 1);
+        const double v = toDouble(argument(0));
+        return v - std::trunc(v);
+    }
+    case Function::Sqrt: {
+        expect(1, 1);
+        const double v = toDouble(argument(0));
+        if (v < 0)
+            throw ExpressionError(u"Invalid floating point operation"_s);
+        return std::sqrt(v);
+    }
+    case Function::Abs: {
+        expect(1, 1);
+        const QVariant v = argument(0);
+        if (isIntegerVariant(v) && v.toLongLong() != std::numeric_limits<qint64>::min())
+            return qAbs(v.toLongLong());
+        return std::fabs(toDouble(v));
+    }
+    case Function::Chr: {
+        expect(1, 1);
+        const qint64 code = toInteger(argument(0));
+        if (code < 0 || code > 0xFFFF)
+            throw ExpressionError(u"Range check error"_s);
+        return QString(QChar(static_cast<char16_t>(code)));
+    }
+    case Function::Ord: {
+        expect(1, 1);
+        const QVariant v = argument(0);
+        if (isString(v)) {
+            const QString s = v.toString();
+            if (s.isEmpty())
+                throw ExpressionError(u"Ordinal type expected"_s);
+            return static_cast<qint64>(s[0].unicode());
+        }
+        if (isBool(v))
+            return static_cast<qint64>(v.toBool() ? 1 : 0);
+        return toInteger(v);
+    }
+    case Function::Now:
+        expect(0, 0);
+        return QDateTime(QDate::currentDate(), QTime::currentTime(), Qt::UTC);
+    case Function::Date:
+        expect(0, 0);
+        return QDateTime(QDate::currentDate(), QTime(0, 0), Qt::UTC);
+    case Function::Time:
+        expect(0, 0);
+        return QDateTime(QDate(1899, 12, 30), QTime::currentTime(), Qt::UTC);
+    case Function::StrToDate: {
+        expect(1, 1);
+        const QDateTime value = delphiStrToDateTime(toString(argument(0)), settings);
+        return QDateTime(value.date(), QTime(0, 0), Qt::UTC);
+    }
+    case Function::StrToDateTime:
+        expect(1, 1);
+        return delphiStrToDateTime(toString(argument(0)), settings);
+    case Function::DayOf:
+        expect(1, 1);
+        return static_cast<qint64>(toDateTime(argument(0)).date().day());
+    case Function::MonthOf:
+        expect(1, 1);
+        return static_cast<qint64>(toDateTime(argument(0)).date().month());
+    case Function::YearOf:
+        expect(1, 1);
+        return static_cast<qint64>(toDateTime(argument(0)).date().year());
+    case Function::VarToStr:
+        expect(1, 1);
+        return toString(argument(0));
+    }
+    undeclared(callee->text);
+}
+
+ExpressionEvaluator::ExpressionEvaluator(ScriptLanguage language, ExpressionContext& context,
+                                         FormatSettings settings)
+    : d(std::make_unique<ExpressionEvaluatorPrivate>(language, context, std::move(settings)))
+{
+}
+
+ExpressionEvaluator::~ExpressionEvaluator() = default;
+
+ScriptLanguage ExpressionEvaluator::language() const
+{
+    return d->language;
+}
+
+const FormatSettings& ExpressionEvaluator::formatSettings() const
+{
+    return d->settings;
+}
+
+void ExpressionEvaluator::setFormatSettings(const FormatSettings& settings)
+{
+    d->settings = settings;
+}
+
+QVariant ExpressionEvaluator::evaluate(const QString& expression)
+{
+    return d->evaluateText(expression);
+}
+
+QVariant ExpressionEvaluator::evaluateNode(const ScriptNode* node)
+{
+    if (!node)
+        return {};
+    return d->evaluate(node);
+}
+
+qsizetype ExpressionEvaluator::cacheSize() const
+{
+    return d->cache.size();
+}
