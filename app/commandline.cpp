@@ -1,4 +1,5 @@
 #include "app/commandline.h"
+#include "app/fieldscommand.h"
 
 #include "diagnostics/errorclassname.h"
 #include "diagnostics/smartlog.h"
@@ -23,6 +24,7 @@ const char kUsage[] =
     "  larkspur ФАЙЛ.fp3                             открыть готовый отчёт в окне просмотра\n"
     "  larkspur FREXPORTREPORT ФАЙЛ ПАПКА ТИП        экспорт шаблона или отчёта в файл (ТИП 0..15, 3 = PDF)\n"
     "  larkspur FRUPDATEOLDREPORT ФАЙЛ [ПАПКА]       обновить старый шаблон (без папки на месте)\n"
+    "  larkspur --fields ФАЙЛ.fr3                    наборы данных и поля шаблона, по одному на строку\n"
     "  larkspur --help                               эта справка\n"
     "  larkspur --version                            версия программы\n"
     "Код завершения: 0 при успехе, 1 при ошибке пакетного режима или неизвестной команде.\n";
@@ -60,6 +62,8 @@ std::optional<int> runExtension(const QStringList& arguments, QTextStream& out)
         out << "Larkspur " << FileVersion(programFilePath()) << " (FastReport 4.15.10)\n";
         return 0;
     }
+    if (word == QLatin1String("--fields"))
+        return runFieldsCommand(arguments.value(1), out);
     return std::nullopt;
 }
 
