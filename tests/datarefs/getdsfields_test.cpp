@@ -96,8 +96,8 @@ TEST(GetDSFieldsTest, FreesTheStringTheVariableHeldAndSetsTheNew)
     GetDSFields(bytes.constData(), static_cast<int32_t>(bytes.size()), &result);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(QString::fromUtf16(result, LarkspurSysStringLen(result)), star("Products.Name|Products.Price|Products.EAN|"));
-    // Without a result the old one is freed and the variable cleared; ASan
-    // reports the leak or double free should either go wrong.
+    // An empty result frees the old string and clears the variable (a leak
+    // or a double free here shows under ASan).
     GetDSFields(nullptr, 0, &result);
     EXPECT_EQ(result, nullptr);
     GetDSFields(bytes.constData(), static_cast<int32_t>(bytes.size()), nullptr);
