@@ -1,4 +1,5 @@
 #include "app/commandline.h"
+#include "app/fieldscommand.h"
 
 #include "app/templatecheck.h"
 
@@ -27,6 +28,7 @@ const char kUsage[] =
     "  larkspur FRUPDATEOLDREPORT ФАЙЛ [ПАПКА]       обновить старый шаблон (без папки на месте)\n"
     "  larkspur --check ФАЙЛ                         загрузить шаблон и вывести сообщения загрузки (0: нет сообщений)\n"
     "  larkspur --resave ФАЙЛ ВЫХОД                  загрузить шаблон и сохранить его в ВЫХОД в текущем формате\n"
+    "  larkspur --fields ФАЙЛ.fr3                    наборы данных и поля шаблона, по одному на строку\n"
     "  larkspur --help                               эта справка\n"
     "  larkspur --version                            версия программы\n"
     "Код завершения: 0 при успехе, 1 при ошибке пакетного режима или неизвестной команде.\n";
@@ -78,6 +80,8 @@ std::optional<int> runExtension(const QStringList& arguments, QTextStream& out, 
         out << "Larkspur " << FileVersion(programFilePath()) << " (FastReport 4.15.10)\n";
         return 0;
     }
+    if (word == QLatin1String("--fields"))
+        return runFieldsCommand(arguments.value(1), out, err);
     return std::nullopt;
 }
 

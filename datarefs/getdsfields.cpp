@@ -1,0 +1,29 @@
+#include "datarefs/getdsfields_p.h"
+
+#include "datarefs/scanneddatasets.h"
+#include "datarefs/templatescan.h"
+#include "diagnostics/smartlog.h"
+
+#include <QBuffer>
+#include <QByteArray>
+
+std::u16string dataSetFieldListText(const void* Data, std::int32_t Size)
+{
+    if (!Data || Size <= 0)
+        return {};
+    // A copy: the caller's bytes need not outlive the call nor stay unchanged.
+    QByteArray bytes(static_cast<const char*>(Data), Size);
+    QBuffer stream(&bytes);
+    stream.open(QIODevice::ReadOnly);
+    ScannedDataSets sets;
+    QString text;
+    try {
+        if (scanTemplateDataReferences(sets, QString(), &stream))
+            text = sets.fieldListText();
+    } catch (const std::exception& error) {
+        siSession().LogException(error, QStringLiteral("GetDSFields"));
+        return {};
+    }
+    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()),
+                          static_cast<std::size_t>(text.size()));
+}

@@ -1,0 +1,86 @@
+#include "datarefs/attributelookup.h"
+#include "reportfile/xmldocument.h"
+#include "reportfile/xmlitem.h"
+
+#include "corpustemplates.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <functional>
+
+namespace {
+
+const char* const names[] = {"DataField", "DataSet", "DataSetName", "TagStr", "Text", "AllowExpressions",
+                             "Condition", "Expression", "UserName", "ScriptText.Text", "ScriptLanguage", "Name"};
+
+// The value, or a mark when the lookup throws (a bad character reference).
+template <typename Lookup>
+QString valueOrThrown(Lookup lookup)
+{
+    try {
+        return lookup();
+    } catch (...) {
+        return QStringLiteral("<thrown>");
+    }
+}
+
+void expectSameAsProp(const QString& text)
+{
+    TfrxXMLItem item;
+    item.SetText(text);
+    for (const char* name : names) {
+        const QString fast = valueOrThrown([&] { return attributeValue(text, QLatin1StringView(name)); });
+        const QString prop = valueOrThrown([&] { return item.Prop(QString::fromLatin1(name)); });
+        EXPECT_EQ(fast, prop) << name << " in " << text.toStdString();
+    }
+}
+
+TEST(AttributeLookupTest, FindsAndDecodesWhatPropFinds)
+{
+    const char* texts[] = {
+        R"(Name="M" DataField="F" DataSet="A")",
+        R"( DataSetName="Goods" DataSet="")",
+        R"(DATAFIELD="x" datafield="y")",
+        R"(MyDataField="no" DataField="yes")",
+        R"(A="x DataField=" B="1")",
+        R"(Text="[A.&#34;x&#34;] &amp; &lt;" TagStr="&#1041;")",
+        R"(Text = "spaced" Text="tight")",
+        R"(Text="unterminated)",
+        R"(Text=")",
+        R"(Text)",
+        "",
+        "  Text=\"two blanks\"",
+        "Data\u017Fet=\"long s folds to s\" DataSet=\"plain\"",
+        "Text=\"a\"Condition=\"glued\"",
+        "Text=\"&#12x;\"",
+        "ScriptText.Text=\"begin&#13;&#10;end.\" ScriptLanguage=\"C++Script\"",
+        "Name=\"Заказ\" UserName=\"Клиенты\" Expression=\"&#60;Клиенты.&#34;Имя&#34;&#62;\"",
+    };
+    for (const char* text : texts)
+        expectSameAsProp(QString::fromUtf8(text));
+}
+
+TEST(AttributeLookupTest, AgreesWithPropOnEveryElementOfTheCorpus)
+{
+    const QString corpus = corpusFolder();
+    if (corpus.isEmpty())
+        GTEST_SKIP() << "no corpus";
+    std::function<void(const TfrxXMLItem*)> visit = [&](const TfrxXMLItem* item) {
+        expectSameAsProp(item->Text());
+        for (int i = 0; i < item->Count(); ++i)
+            visit(item->Items(i));
+    };
+    for (const QString& path : corpusTemplates(corpus)) {
+        TfrxXMLDocument document;
+        try {
+            document.LoadFromFile(path);
+        } catch (...) {
+            continue;
+        }
+        visit(document.Root());
+    }
+}
+
+} // namespace
