@@ -143,7 +143,7 @@ private:
                     fail(keyStart, QStringLiteral("expected a name as dictionary key"));
                 PdfObject key = parse(depth + 1);
                 PdfObject value = object(depth + 1);
-                result.entries.emplace_back(std::move(key.name), std::move(value));
+                result.entries.push_back(PdfDictionaryEntry{std::move(key.name), std::move(value)});
             }
         } else if (c == '<') {
             ++m_position;

@@ -23,6 +23,8 @@ private:
     qint64 m_offset;
 };
 
+struct PdfDictionaryEntry;
+
 // One parsed PDF object. Every value keeps its source bytes (raw), so that an
 // object can be written again with one entry changed and the rest unchanged,
 // whatever its other entries hold.
@@ -35,7 +37,7 @@ struct PdfObject {
     int objectNumber = 0;     // Reference
     int generation = 0;       // Reference
     std::vector<PdfObject> items;                             // Array
-    std::vector<std::pair<QByteArray, PdfObject>> entries;    // Dictionary, in file order
+    std::vector<PdfDictionaryEntry> entries;                  // Dictionary, in file order
     QByteArray raw;           // the object's bytes as they stand in the file
 
     bool isDictionary() const { return type == Type::Dictionary; }
@@ -43,6 +45,13 @@ struct PdfObject {
     bool isName(QByteArrayView expected) const { return type == Type::Name && name == expected; }
     // The entry of a dictionary, or nullptr when it has none (or is no dictionary).
     const PdfObject* value(QByteArrayView key) const;
+};
+
+// A pair type would need PdfObject complete where it is declared; a struct of
+// its own may hold the enclosing type.
+struct PdfDictionaryEntry {
+    QByteArray key;
+    PdfObject value;
 };
 
 // An object as it stands in the body of the file: "12 0 obj ... endobj".
