@@ -23,13 +23,13 @@ QList<ProtocolSpec> parseConnections(const QString& text)
     auto it = protocol.globalMatch(text);
     while (it.hasNext()) {
         const auto match = it.next();
-        ProtocolSpec spec{match.captured(1).toLower(), {}};
+        ProtocolSpec protocolSpec{match.captured(1).toLower(), {}};
         auto options = option.globalMatch(match.captured(2));
         while (options.hasNext()) {
             const auto pair = options.next();
-            spec.options.insert(pair.captured(1).toLower(), pair.captured(2).toLower());
+            protocolSpec.options.insert(pair.captured(1).toLower(), pair.captured(2).toLower());
         }
-        specs.append(spec);
+        specs.append(protocolSpec);
     }
     return specs;
 }
@@ -56,11 +56,11 @@ void SiInspector::setConnections(const QString& connections)
     QMutexLocker lock(&m_mutex);
     m_connections = connections;
     m_memory.reset();
-    for (const ProtocolSpec& spec : parseConnections(connections)) {
-        if (spec.name == QLatin1String("mem") && !m_memory) {
+    for (const ProtocolSpec& protocolSpec : parseConnections(connections)) {
+        if (protocolSpec.name == QLatin1String("mem") && !m_memory) {
             m_memory = std::make_unique<SiMemoryProtocol>(SiMemoryProtocol::Options{
-                optionFlag(spec.options, QStringLiteral("astext"), false),
-                optionFlag(spec.options, QStringLiteral("indent"), false)});
+                optionFlag(protocolSpec.options, QStringLiteral("astext"), false),
+                optionFlag(protocolSpec.options, QStringLiteral("indent"), false)});
         }
     }
 }

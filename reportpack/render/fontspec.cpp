@@ -10,14 +10,14 @@ namespace {
 
 constexpr int maximumPixelSize = 10000;
 
-QFont baseFont(const FontSpec& spec)
+QFont baseFont(const FontSpec& fontSpec)
 {
-    QFont font(spec.name.isEmpty() ? QStringLiteral("Arial") : spec.name);
+    QFont font(fontSpec.name.isEmpty() ? QStringLiteral("Arial") : fontSpec.name);
     font.setHintingPreference(QFont::PreferNoHinting);
-    font.setBold(spec.style.testFlag(FontStyle::fsBold));
-    font.setItalic(spec.style.testFlag(FontStyle::fsItalic));
-    font.setUnderline(spec.style.testFlag(FontStyle::fsUnderline));
-    font.setStrikeOut(spec.style.testFlag(FontStyle::fsStrikeOut));
+    font.setBold(fontSpec.style.testFlag(FontStyle::fsBold));
+    font.setItalic(fontSpec.style.testFlag(FontStyle::fsItalic));
+    font.setUnderline(fontSpec.style.testFlag(FontStyle::fsUnderline));
+    font.setStrikeOut(fontSpec.style.testFlag(FontStyle::fsStrikeOut));
     return font;
 }
 

@@ -40,25 +40,25 @@ const QString sentence = QStringLiteral("The quick brown fox jumps over the lazy
 
 TEST(FontSpecTest, PixelSizeFollowsHeightAndResolution)
 {
-    FontSpec spec;
-    EXPECT_EQ(spec.toQFont().pixelSize(), 13);
-    EXPECT_EQ(spec.toQFont(288).pixelSize(), 39);
-    spec.height = -20;
-    spec.style = FontStyle::fsBold | FontStyle::fsItalic | FontStyle::fsUnderline | FontStyle::fsStrikeOut;
-    const QFont font = spec.toQFont(96);
+    FontSpec fontSpec;
+    EXPECT_EQ(fontSpec.toQFont().pixelSize(), 13);
+    EXPECT_EQ(fontSpec.toQFont(288).pixelSize(), 39);
+    fontSpec.height = -20;
+    fontSpec.style = FontStyle::fsBold | FontStyle::fsItalic | FontStyle::fsUnderline | FontStyle::fsStrikeOut;
+    const QFont font = fontSpec.toQFont(96);
     EXPECT_EQ(font.pixelSize(), 20);
     EXPECT_TRUE(font.bold());
     EXPECT_TRUE(font.italic());
     EXPECT_TRUE(font.underline());
     EXPECT_TRUE(font.strikeOut());
     // A positive height is the cell: ascent plus descent.
-    spec.height = 20;
-    spec.style = {};
-    const QFontMetricsF cell(spec.toQFont());
+    fontSpec.height = 20;
+    fontSpec.style = {};
+    const QFontMetricsF cell(fontSpec.toQFont());
     EXPECT_NEAR(cell.ascent() + cell.descent(), 20, 1.5);
     for (const int height : {0, -1, 1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}) {
-        spec.height = height;
-        const int pixels = spec.toQFont().pixelSize();
+        fontSpec.height = height;
+        const int pixels = fontSpec.toQFont().pixelSize();
         EXPECT_GE(pixels, 1) << height;
         EXPECT_LE(pixels, 10000) << height;
     }
@@ -69,9 +69,9 @@ TEST(FontSpecTest, ReportFontsMapToMetricCompatibleFamilies)
     const std::pair<const char*, const char*> families[] = {
         {"Arial", "Liberation Sans"}, {"Times New Roman", "Liberation Serif"}, {"Courier New", "Liberation Mono"}};
     for (const auto& [name, expected] : families) {
-        FontSpec spec;
-        spec.name = QString::fromLatin1(name);
-        EXPECT_EQ(QFontInfo(spec.toQFont()).family(), QString::fromLatin1(expected)) << name;
+        FontSpec fontSpec;
+        fontSpec.name = QString::fromLatin1(name);
+        EXPECT_EQ(QFontInfo(fontSpec.toQFont()).family(), QString::fromLatin1(expected)) << name;
     }
 }
 
