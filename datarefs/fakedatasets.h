@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+class QIODevice;
+class TfrxReportDataSets;
+class TfrxUserDataSet;
+
+// Scans a template (the file FileName when it exists, else Stream from its
+// current position) and fills Sets with one fake user data set per data set
+// the template refers to: Name and UserName as first met, ten records
+// (rbFirst, reCount, 10) and the fields in the order first met. Sets is
+// cleared first (its items only). True exactly when the root element is
+// TfrxReport. The fake data sets have no owner and stay alive, entered in
+// the process-wide data set registry, until the process ends. Text that is
+// not XML raises the XML reader's error.
+bool ReconstructFakeDataSets(TfrxReportDataSets& Sets, const QString& FileName, QIODevice* Stream);
+
+// The value every field of every fake data set reads: twenty zeros.
+void GetFakeValue(const QString& VarName, QVariant& Value);
+// The same for the newer value event shape: ten zeros. Attached to no data set.
+void GetFakeNewValue(const void* Sender, const QString& VarName, QVariant& Value);
