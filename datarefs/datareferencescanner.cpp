@@ -1,6 +1,5 @@
 #include "datarefs/datareferencescanner.h"
 
-#include "datarefs/attributelookup.h"
 #include "datarefs/scanneddatasets.h"
 #include "reportfile/xmldocument.h"
 #include "reportfile/xmlitem.h"
@@ -12,16 +11,16 @@
 
 namespace {
 
-constexpr QLatin1StringView kDataField("DataField");
-constexpr QLatin1StringView kDataSet("DataSet");
-constexpr QLatin1StringView kDataSetName("DataSetName");
-constexpr QLatin1StringView kTagStr("TagStr");
-constexpr QLatin1StringView kText("Text");
-constexpr QLatin1StringView kAllowExpressions("AllowExpressions");
-constexpr QLatin1StringView kCondition("Condition");
-constexpr QLatin1StringView kExpression("Expression");
-constexpr QLatin1StringView kUserName("UserName");
-constexpr QLatin1StringView kScriptText("ScriptText.Text");
+const QString kDataField = QStringLiteral("DataField");
+const QString kDataSet = QStringLiteral("DataSet");
+const QString kDataSetName = QStringLiteral("DataSetName");
+const QString kTagStr = QStringLiteral("TagStr");
+const QString kText = QStringLiteral("Text");
+const QString kAllowExpressions = QStringLiteral("AllowExpressions");
+const QString kCondition = QStringLiteral("Condition");
+const QString kExpression = QStringLiteral("Expression");
+const QString kUserName = QStringLiteral("UserName");
+const QString kScriptText = QStringLiteral("ScriptText.Text");
 const QString kLowerText = QStringLiteral("text");
 
 QString withoutApostrophes(QStringView text)
@@ -244,28 +243,28 @@ void ReadItemsRecursive(TScanContext& Context, const TfrxXMLItem* Item)
     for (int i = 0; i < count; ++i) {
         const TfrxXMLItem* element = Item->Items(i);
         bool found = false;
-        const QString dataField = attributeValue(element->Text(), kDataField);
+        const QString dataField = element->Prop(kDataField);
         if (!dataField.isEmpty()) {
-            QString dataSetName = attributeValue(element->Text(), kDataSet);
+            QString dataSetName = element->Prop(kDataSet);
             if (dataSetName.isEmpty())
-                dataSetName = attributeValue(element->Text(), kDataSetName);
+                dataSetName = element->Prop(kDataSetName);
             found = TryAppendDatasetAndField(Context, dataField, dataSetName);
         }
         if (!found)
-            found = ScanBrackedExpression(Context, attributeValue(element->Text(), kTagStr));
+            found = ScanBrackedExpression(Context, element->Prop(kTagStr));
         if (!found) {
             const QString& name = element->Name();
             if (name == u"TfrxMemoView" || name == u"TfrxSysMemoView") {
-                if (attributeValue(element->Text(), kAllowExpressions) != u"False")
-                    ScanBrackedExpression(Context, attributeValue(element->Text(), kText));
+                if (element->Prop(kAllowExpressions) != u"False")
+                    ScanBrackedExpression(Context, element->Prop(kText));
             } else if (name == u"TfrxGroupHeader") {
-                ScanOneFieldOrExpression(Context, attributeValue(element->Text(), kCondition), true);
+                ScanOneFieldOrExpression(Context, element->Prop(kCondition), true);
             } else if (name == u"TfrxBarCodeView" || name == u"TfrxCheckBoxView") {
-                if (!ScanExpression(Context, attributeValue(element->Text(), kExpression)))
-                    ScanBrackedExpression(Context, attributeValue(element->Text(), kText));
+                if (!ScanExpression(Context, element->Prop(kExpression)))
+                    ScanBrackedExpression(Context, element->Prop(kText));
             } else if (name == u"TfrxFDQuery" || name == u"TfrxFDTable"
                        || name == u"TfrxADOQuery" || name == u"TfrxADOTable") {
-                Context.RealDataSetNames.append(attributeValue(element->Text(), kUserName));
+                Context.RealDataSetNames.append(element->Prop(kUserName));
             }
         }
         if (element->Count() > 0)
@@ -275,5 +274,5 @@ void ReadItemsRecursive(TScanContext& Context, const TfrxXMLItem* Item)
 
 void ReadScript(TScanContext& Context)
 {
-    ScanScript(Context, attributeValue(Context.Document->Root()->Text(), kScriptText), true);
+    ScanScript(Context, Context.Document->Root()->Prop(kScriptText), true);
 }

@@ -1,6 +1,5 @@
 #include "datarefs/templatescan.h"
 
-#include "datarefs/attributelookup.h"
 #include "datarefs/scanneddatasets.h"
 #include "diagnostics/smartlog.h"
 #include "reportfile/xmldocument.h"
@@ -28,7 +27,7 @@ bool scanTemplateDataReferences(ScannedDataSets& Sets, const QString& FileName, 
     const bool result = root->Name() == u"TfrxReport";
     if (result) {
         TScanContext context(Sets);
-        context.ScriptLanguage = attributeValue(root->Text(), QLatin1StringView("ScriptLanguage"));
+        context.ScriptLanguage = root->Prop(QStringLiteral("ScriptLanguage"));
         context.LanguageIndex = scriptLanguageIndex(context.ScriptLanguage);
         context.Document = &document;
         context.Walk = Walk;

@@ -140,24 +140,48 @@ void TfrxXMLItem::SetOffset(qint64 offset)
     m_hiOffset = static_cast<quint8>((offset >> 32) & 0xFF);
 }
 
+namespace {
+
+// Case folding as a case-insensitive string search folds, with the ASCII
+// letters (nearly every character of an attribute name) decided inline.
+char16_t foldedCase(char16_t c)
+{
+    if (c < 0x80)
+        return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
+    return QChar(c).toCaseFolded().unicode();
+}
+
+bool nameAt(const QString& text, qsizetype at, const QString& name)
+{
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (foldedCase(text[at + i].unicode()) != foldedCase(name[i].unicode()))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 qsizetype TfrxXMLItem::findProp(const QString& Name) const
 {
-    // The search runs on " " + Text, so the first attribute matches without a
-    // blank of its own and a name never matches inside a longer name.
+    // A name matches only at the start of the text or after a blank, and
+    // only when ="  follows it, so a name never matches inside a longer one.
+    // Trying just those places, rather than searching the whole text without
+    // regard to case, keeps lookups on long attribute texts cheap.
     const qsizetype nameLength = Name.size();
     if (nameLength == 0)
         return -1;
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype at = m_text.indexOf(Name, from, Qt::CaseInsensitive);
-        if (at < 0)
-            return -1;
-        const qsizetype after = at + nameLength;
-        if ((at == 0 || m_text[at - 1] == QLatin1Char(' ')) && after + 1 < m_text.size()
-            && m_text[after] == QLatin1Char('=') && m_text[after + 1] == QLatin1Char('"'))
+    qsizetype at = 0;
+    while (at + nameLength + 1 < m_text.size()) {
+        if (nameAt(m_text, at, Name) && m_text[at + nameLength] == QLatin1Char('=')
+            && m_text[at + nameLength + 1] == QLatin1Char('"'))
             return at;
-        from = at + 1;
+        const qsizetype blank = m_text.indexOf(QLatin1Char(' '), at);
+        if (blank < 0)
+            return -1;
+        at = blank + 1;
     }
+    return -1;
 }
 
 QString TfrxXMLItem::Prop(const QString& Name) const
@@ -169,7 +193,9 @@ QString TfrxXMLItem::Prop(const QString& Name) const
     qsizetype end = m_text.indexOf(QLatin1Char('"'), start);
     if (end < 0)
         end = m_text.size();
-    return frxXMLToStr(m_text.mid(start, end - start));
+    const QString value = m_text.mid(start, end - start);
+    // Most values hold no character reference and need no decoding pass.
+    return value.contains(QLatin1Char('&')) ? frxXMLToStr(value) : value;
 }
 
 bool TfrxXMLItem::PropExists(const QString& Name) const

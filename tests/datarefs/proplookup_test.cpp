@@ -1,4 +1,4 @@
-#include "datarefs/attributelookup.h"
+#include "reportfile/xmltext.h"
 #include "reportfile/xmldocument.h"
 #include "reportfile/xmlitem.h"
 
@@ -14,6 +14,26 @@ namespace {
 
 const char* const names[] = {"DataField", "DataSet", "DataSetName", "TagStr", "Text", "AllowExpressions",
                              "Condition", "Expression", "UserName", "ScriptText.Text", "ScriptLanguage", "Name"};
+
+// The lookup by a plain case-insensitive search over the whole text, as Prop
+// once did it: the reference that the quicker lookup must agree with.
+QString searchedProp(const QString& text, const QString& name)
+{
+    for (qsizetype from = 0;;) {
+        const qsizetype at = text.indexOf(name, from, Qt::CaseInsensitive);
+        if (at < 0)
+            return QString();
+        const qsizetype after = at + name.size();
+        if ((at == 0 || text[at - 1] == QLatin1Char(' ')) && after + 1 < text.size()
+            && text[after] == QLatin1Char('=') && text[after + 1] == QLatin1Char('"')) {
+            qsizetype end = text.indexOf(QLatin1Char('"'), after + 2);
+            if (end < 0)
+                end = text.size();
+            return frxXMLToStr(text.mid(after + 2, end - after - 2));
+        }
+        from = at + 1;
+    }
+}
 
 // The value, or a mark when the lookup throws (a bad character reference).
 template <typename Lookup>
@@ -31,13 +51,13 @@ void expectSameAsProp(const QString& text)
     TfrxXMLItem item;
     item.SetText(text);
     for (const char* name : names) {
-        const QString fast = valueOrThrown([&] { return attributeValue(text, QLatin1StringView(name)); });
+        const QString reference = valueOrThrown([&] { return searchedProp(text, QString::fromLatin1(name)); });
         const QString prop = valueOrThrown([&] { return item.Prop(QString::fromLatin1(name)); });
-        EXPECT_EQ(fast, prop) << name << " in " << text.toStdString();
+        EXPECT_EQ(prop, reference) << name << " in " << text.toStdString();
     }
 }
 
-TEST(AttributeLookupTest, FindsAndDecodesWhatPropFinds)
+TEST(PropLookupTest, FindsAndDecodesWhatPropFinds)
 {
     const char* texts[] = {
         R"(Name="M" DataField="F" DataSet="A")",
@@ -62,7 +82,7 @@ TEST(AttributeLookupTest, FindsAndDecodesWhatPropFinds)
         expectSameAsProp(QString::fromUtf8(text));
 }
 
-TEST(AttributeLookupTest, AgreesWithPropOnEveryElementOfTheCorpus)
+TEST(PropLookupTest, AgreesWithPropOnEveryElementOfTheCorpus)
 {
     const QString corpus = corpusFolder();
     if (corpus.isEmpty())
