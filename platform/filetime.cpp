@@ -31,10 +31,15 @@ FileTime fileTimeFromDateTime(const QDateTime& dateTime)
     return ms < 0 ? 0 : static_cast<FileTime>(ms) * kTicksPerMs;
 }
 
-QString FileTimeToStr(FileTime fileTime)
+QDateTime dateTimeFromFileTime(FileTime fileTime)
 {
     const qint64 ms = static_cast<qint64>(fileTime / kTicksPerMs) - kEpochDifferenceMs;
-    const QDateTime local = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toLocalTime();
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toLocalTime();
+}
+
+QString FileTimeToStr(FileTime fileTime)
+{
+    const QDateTime local = dateTimeFromFileTime(fileTime);
     const QLocale locale = QLocale::system();
     return locale.toString(local.date(), QLocale::ShortFormat) + QLatin1Char(' ')
         + locale.toString(local.time(), longTimeFormat(locale));

@@ -12,6 +12,9 @@ using FileTime = quint64;
 // The file time of a date and time; 0 for an invalid one.
 FileTime fileTimeFromDateTime(const QDateTime& dateTime);
 
+// The local date and time of a file time.
+QDateTime dateTimeFromFileTime(FileTime fileTime);
+
 // The file time as local date and time, in the system's short date and long
 // time format separated by a blank.
 QString FileTimeToStr(FileTime fileTime);

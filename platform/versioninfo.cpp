@@ -125,6 +125,11 @@ std::optional<VersionResource> readVersionResource(const QString& fileName)
 
 } // namespace
 
+bool HasVersionResource(const QString& fileName)
+{
+    return readVersionResource(fileName).has_value();
+}
+
 QString FileVersion(const QString& fileName)
 {
     const auto resource = readVersionResource(fileName);

@@ -6,6 +6,9 @@
 // ELF note named "Larkspur" (see cmake/VersionNote.cmake); a file without one,
 // or one that is not a binary at all, has no version resource.
 
+// Whether the file carries a version resource.
+bool HasVersionResource(const QString& fileName);
+
 // The four-part file version, "0.0.0.0" when the file has no version resource.
 QString FileVersion(const QString& fileName);
 

@@ -1,0 +1,77 @@
+#include "app/infodatamodule.h"
+
+#include "diagnostics/smartlog.h"
+#include "platform/versioninfo.h"
+#include "reportfile/dataset.h"
+#include "reportfile/report.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+namespace {
+
+const QString kFrVersion = QStringLiteral("4.15.10");
+
+} // namespace
+
+QString infoReportTemplatePath()
+{
+    return QStringLiteral(":/app/resources/inforeport.fr3");
+}
+
+TInfoDataModule::TInfoDataModule()
+    : InfoData(std::make_unique<TfrxUserDataSet>())
+    , InfoReport(std::make_unique<TfrxReport>())
+{
+    InfoData->SetName(QStringLiteral("InfoData"));
+    InfoData->SetUserName(QStringLiteral("InfoData"));
+    InfoData->RangeEnd = TfrxDataSet::reCount;
+    InfoData->RangeEndCount = 1;
+    InfoData->Fields.SetText(QStringLiteral("FileName\r\nFileVersion\r\nFileDate\r\nFileDescription\r\nFrVersion"));
+
+    InfoReport->LoadFromFile(infoReportTemplatePath(), true);
+    // Settings of the module rather than of the template file.
+    InfoReport->IniFile = QStringLiteral("\\Software\\Larkspur");
+    InfoReport->OldStyleProgress = true;
+}
+
+TInfoDataModule::~TInfoDataModule()
+{
+    // The report refers to the data set; it goes first.
+    InfoReport.reset();
+}
+
+void TInfoDataModule::InfoDataFirst()
+{
+    fFileName = m_programFile.isEmpty() ? GetModuleFileNameStr(QString()) : m_programFile;
+    const QFileInfo info(fFileName);
+    fFileDate = ModuleFileTimeToStr(fileTimeFromDateTime(info.lastModified()));
+    fFrVersion = kFrVersion;
+    fFileVersion.clear();
+    fFileDescription.clear();
+    if (HasVersionResource(fFileName)) {
+        fFileVersion = FileVersion(fFileName);
+        fFileDescription = GetStringFileInfo(fFileName, QStringLiteral("041904E3\\FileDescription"));
+    }
+}
+
+QVariant TInfoDataModule::InfoDataGetValue(const QString& VarName) const
+{
+    const QString name = VarName.toUpper();
+    if (name == QLatin1String("FILENAME"))
+        return fFileName;
+    if (name == QLatin1String("FILEVERSION"))
+        return fFileVersion;
+    if (name == QLatin1String("FILEDATE"))
+        return fFileDate;
+    if (name == QLatin1String("FILEDESCRIPTION"))
+        return fFileDescription;
+    if (name == QLatin1String("FRVERSION"))
+        return kFrVersion;
+    return QStringLiteral("Error");
+}
+
+QString ModuleFileTimeToStr(FileTime fileTime)
+{
+    return dateTimeFromFileTime(fileTime).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+}
