@@ -1,6 +1,8 @@
 #include "reportpack/engine/reportrun.h"
 
 #include "reportpack/engine/bandfiller.h"
+#include "reportpack/engine/bandsplitter.h"
+#include "reportpack/engine/objectcopy.h"
 #include "reportpack/engine/datacursor.h"
 #include "reportpack/engine/reportengine.h"
 #include "reportpack/engine/reportexpressioncontext.h"
@@ -413,6 +415,10 @@ void ReportRun::placeBand(std::unique_ptr<TfrxBand> printed, const TfrxBand& sou
         m_current->placed.push_back(std::move(printed));
         return;
     }
+    if (mayBreak && source.AllowSplit && bandColumns <= 1) {
+        placeSplitting(printed, source);
+        return;
+    }
     if (mayBreak && m_curY + height > m_pageBottom + tolerance && m_curY > m_columnTop + tolerance)
         nextColumnOrPage();
     printed->Left = m_columnX + source.Left;
@@ -423,6 +429,42 @@ void ReportRun::placeBand(std::unique_ptr<TfrxBand> printed, const TfrxBand& sou
     m_curY += height;
     if (!m_inPageBands)
         m_contentOnPage = true;
+    m_current->placed.push_back(std::move(printed));
+}
+
+void ReportRun::placeSplitting(std::unique_ptr<TfrxBand>& printed, const TfrxBand& source)
+{
+    while (printed->Height > m_pageBottom - m_curY + tolerance) {
+        const double room = m_pageBottom - m_curY;
+        const bool atTop = m_curY <= m_columnTop + tolerance;
+        std::unique_ptr<TfrxComponent> copied = copyReportObject(*printed);
+        std::unique_ptr<TfrxBand> whole(static_cast<TfrxBand*>(copied.release()));
+        std::unique_ptr<TfrxBand> rest = splitBand(*printed, room, m_services.measurer);
+        if (!rest)
+            break;
+        if (printed->ObjectCount() == 0) {
+            // Nothing fits here: the whole band starts the next page, or
+            // overflows a page that it cannot fit even alone.
+            printed = std::move(whole);
+            if (atTop)
+                break;
+            nextColumnOrPage();
+            continue;
+        }
+        printed->Left = m_columnX + source.Left;
+        printed->Top = m_curY;
+        m_curY += printed->Height;
+        m_contentOnPage = true;
+        m_current->placed.push_back(std::move(printed));
+        nextColumnOrPage();
+        printed = std::move(rest);
+    }
+    printed->Left = m_columnX + source.Left;
+    printed->Top = m_curY;
+    m_rowBand = nullptr;
+    m_rowTop = m_curY;
+    m_curY += printed->Height;
+    m_contentOnPage = true;
     m_current->placed.push_back(std::move(printed));
 }
 

@@ -67,6 +67,8 @@ private:
     // Prints band (and its child); true when it added an outline entry.
     bool showBand(TfrxBand* band);
     void placeBand(std::unique_ptr<TfrxBand> printed, const TfrxBand& source, bool mayBreak);
+    // AllowSplit: the parts that fit go on this page and the next ones.
+    void placeSplitting(std::unique_ptr<TfrxBand>& printed, const TfrxBand& source);
     void placePageBand(TfrxBand* band, double top);
     void startPage(bool firstOfReportPage);
     void endPage(bool lastPage);
