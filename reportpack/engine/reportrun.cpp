@@ -419,7 +419,7 @@ void ReportRun::placeBand(std::unique_ptr<TfrxBand> printed, const TfrxBand& sou
         placeSplitting(printed, source);
         return;
     }
-    if (mayBreak && m_curY + height > m_pageBottom + tolerance && m_curY > m_columnTop + tolerance)
+    if (mayBreak && m_curY + height > m_pageBottom + tolerance && m_curY > m_breakTop + tolerance)
         nextColumnOrPage();
     printed->Left = m_columnX + source.Left;
     printed->Top = m_curY;
@@ -436,7 +436,7 @@ void ReportRun::placeSplitting(std::unique_ptr<TfrxBand>& printed, const TfrxBan
 {
     while (printed->Height > m_pageBottom - m_curY + tolerance) {
         const double room = m_pageBottom - m_curY;
-        const bool atTop = m_curY <= m_columnTop + tolerance;
+        const bool atTop = m_curY <= m_breakTop + tolerance;
         std::unique_ptr<TfrxComponent> copied = copyReportObject(*printed);
         std::unique_ptr<TfrxBand> whole(static_cast<TfrxBand*>(copied.release()));
         std::unique_ptr<TfrxBand> rest = splitBand(*printed, room, m_services.measurer);
@@ -530,8 +530,10 @@ void ReportRun::startPage(bool firstOfReportPage)
         m_pageBottom -= m_bands->columnFooter->Height;
 
     m_inPageBands = true;
+    bool titleHere = false;
     if (firstOfReportPage && m_bands->reportTitle && m_page->TitleBeforeHeader) {
         m_titlePrinted = true;
+        titleHere = true;
         showBand(m_bands->reportTitle);
     }
     TfrxBand* header = m_bands->pageHeader;
@@ -550,8 +552,10 @@ void ReportRun::startPage(bool firstOfReportPage)
         }
     }
     m_inPageBands = false;
-    m_contentOnPage = false;
+    m_contentOnPage = titleHere;
     m_columnTop = m_curY;
+    // Below a title a band that does not fit goes on to the next page.
+    m_breakTop = titleHere ? 0 : m_columnTop;
 }
 
 void ReportRun::endPage(bool lastPage)
@@ -590,7 +594,7 @@ void ReportRun::nextColumnOrPage()
     double movedTop = 0;
     const double oldColumnX = m_columnX;
     for (const KeepMark& mark : m_keeps) {
-        if (mark.index < m_current->placed.size() && mark.top > m_columnTop + tolerance) {
+        if (mark.index < m_current->placed.size() && mark.top > m_breakTop + tolerance) {
             movedTop = mark.top;
             auto first = m_current->placed.begin() + static_cast<std::ptrdiff_t>(mark.index);
             std::move(first, m_current->placed.end(), std::back_inserter(moved));
@@ -608,6 +612,7 @@ void ReportRun::nextColumnOrPage()
         ++m_column;
         m_columnX = columnLeft(m_column);
         m_curY = m_columnTop;
+        m_breakTop = m_columnTop;
     } else {
         std::vector<KeepMark> keeps;
         keeps.swap(m_keeps);
@@ -624,7 +629,7 @@ void ReportRun::nextColumnOrPage()
         m_current->placed.push_back(std::move(band));
     }
     for (KeepMark& mark : m_keeps)
-        mark = {m_current->placed.size() - moved.size(), m_columnTop};
+        mark = {m_current->placed.size() - moved.size(), m_breakTop};
     m_rowTop = m_curY;
 }
 
@@ -636,6 +641,20 @@ void ReportRun::emitPage(OutputPage& page)
         m_pages.ResetLogicalPageNumber();
     m_pages.AddPage(page.source);
     m_pages.IncLogicalPageNumber();
+    if (page.source->EndlessHeight || page.source->EndlessWidth) {
+        double right = 0;
+        double bottom = 0;
+        for (const auto& band : page.placed) {
+            right = std::max(right, band->Left + band->Width);
+            bottom = std::max(bottom, band->Top + band->Height);
+        }
+        const TfrxReportPage& source = *page.source;
+        const double width = source.EndlessWidth
+            ? right / pixelsPerMillimetre + source.LeftMargin + source.RightMargin : source.PaperWidth;
+        const double height = source.EndlessHeight
+            ? bottom / pixelsPerMillimetre + source.TopMargin + source.BottomMargin : source.PaperHeight;
+        m_pages.UpdatePageDimensions(page.source, width, height);
+    }
     for (const auto& band : page.placed) {
         for (const auto& object : band->Objects()) {
             if (auto* picture = dynamic_cast<TfrxPictureView*>(object.get()); picture && !picture->Picture.IsEmpty())

@@ -112,6 +112,8 @@ private:
     int m_column = 0;
     double m_columnX = 0;
     double m_columnTop = 0;
+    // Bands above it stay when a page breaks (page header, column header).
+    double m_breakTop = 0;
     double m_curY = 0;
     bool m_contentOnPage = false;
     bool m_titlePrinted = false;

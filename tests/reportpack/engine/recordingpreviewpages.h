@@ -155,6 +155,11 @@ public:
     void DeletePage(int) override {}
     void ModifyPage(int, TfrxReportPage*) override {}
     TfrxCustomOutline& Outline() override { return outline; }
+    void UpdatePageDimensions(TfrxReportPage*, double Width, double Height) override
+    {
+        pageSizes.resize(pages.size());
+        pageSizes.back() = {Width, Height};
+    }
     void IncLogicalPageNumber() override { logicalNumbers.push_back({static_cast<int>(logicalNumbers.size()) - runStart + 1, 0}); }
     void ResetLogicalPageNumber() override
     {
@@ -170,6 +175,8 @@ public:
     void SetCurPage(int Index) override { current = Index; }
 
     std::vector<RecordedPage> pages;
+    // Paper sizes set for pages (millimetres), by page.
+    std::vector<std::pair<double, double>> pageSizes;
     std::vector<std::pair<int, int>> logicalNumbers; // (n, t)
     RecordingOutline outline;
     QStringList anchors;
