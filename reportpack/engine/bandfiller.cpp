@@ -6,6 +6,7 @@
 #include "reportpack/engine/textmeasurer.h"
 
 #include "reportfile/bands.h"
+#include "reportfile/classregistry.h"
 #include "reportfile/memoview.h"
 #include "reportfile/report.h"
 #include "reportfile/views.h"
@@ -176,6 +177,19 @@ std::unique_ptr<TfrxBand> BandFiller::fill(const TfrxBand& source)
         band->RemoveObject(object);
     if (band->Stretched)
         stretch(*band);
+    return band;
+}
+
+std::unique_ptr<TfrxBand> BandFiller::measure(const TfrxBand& source)
+{
+    if (source.Stretched)
+        return fill(source);
+    std::unique_ptr<TPersistent> created = source.classInfo().Create();
+    std::unique_ptr<TfrxBand> band(static_cast<TfrxBand*>(created.release()));
+    band->SetName(source.Name());
+    band->Left = source.Left;
+    band->Width = source.Width;
+    band->Height = source.Height;
     return band;
 }
 

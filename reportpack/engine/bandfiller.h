@@ -28,6 +28,9 @@ public:
                const TextMeasurer* measurer);
 
     std::unique_ptr<TfrxBand> fill(const TfrxBand& band);
+    // Only the size of the printed band, for a pass that just counts pages:
+    // a band that does not stretch is its design size, without views.
+    std::unique_ptr<TfrxBand> measure(const TfrxBand& band);
     // Runs the texts of band once without data, so that the aggregates in
     // them are entered into the context's table.
     void discover(const TfrxBand& band);

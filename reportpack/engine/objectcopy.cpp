@@ -8,17 +8,40 @@
 #include "reportfile/stringlist.h"
 #include "reportfile/views.h"
 
+#include <QHash>
+
+#include <vector>
+
+namespace {
+
+// What is copied of a class: its properties that can be set, and the nested
+// objects and string lists, which are copied in place. A font's Size follows
+// from its Height; setting it again would round the height to whole points.
+// The engine copies every printed object, so the list is made once per class
+// (per thread, as the engine runs on one).
+const std::vector<const TfrxPropertyInfo*>& copiedProperties(const TfrxClassInfo& info)
+{
+    thread_local QHash<const TfrxClassInfo*, std::vector<const TfrxPropertyInfo*>> cache;
+    const auto found = cache.constFind(&info);
+    if (found != cache.constEnd())
+        return *found;
+    const bool isFont = &info == &TFont::staticClassInfo();
+    std::vector<const TfrxPropertyInfo*> properties;
+    for (const TfrxPropertyInfo* property : info.Properties()) {
+        if (property->Kind == TfrxPropertyKind::Method || (isFont && property->Name == u"Size"))
+            continue;
+        if (property->Kind == TfrxPropertyKind::Object || property->Kind == TfrxPropertyKind::StringList
+            || property->HasSetter())
+            properties.push_back(property);
+    }
+    return *cache.insert(&info, std::move(properties));
+}
+
+} // namespace
+
 void copyPublishedProperties(const TPersistent& source, TPersistent& target)
 {
-    // A font's Size follows from its Height; setting it again would round
-    // the height to whole points.
-    const bool isFont = dynamic_cast<const TFont*>(&source) != nullptr;
-    for (const TfrxPropertyInfo* property : source.classInfo().Properties()) {
-        if (isFont && property->Name == u"Size")
-            continue;
-        if (!property->HasSetter() && property->Kind != TfrxPropertyKind::Object
-            && property->Kind != TfrxPropertyKind::StringList)
-            continue;
+    for (const TfrxPropertyInfo* property : copiedProperties(source.classInfo())) {
         switch (property->Kind) {
         case TfrxPropertyKind::Integer:
         case TfrxPropertyKind::Char:
@@ -50,14 +73,17 @@ void copyPublishedProperties(const TPersistent& source, TPersistent& target)
         case TfrxPropertyKind::Object: {
             const TPersistent* from = property->GetObject(source);
             TPersistent* to = property->GetObject(target);
-            if (!from || !to || &from->classInfo() != &to->classInfo())
+            const TfrxClassInfo* info = from ? &from->classInfo() : nullptr;
+            if (!to || !info || info != &to->classInfo())
                 break;
             // Pictures keep their graphic outside the published properties;
             // collections are no part of printable objects and stay as they are.
-            if (const auto* picture = dynamic_cast<const TfrxPicture*>(from))
+            if (info->InheritsFrom(TfrxPicture::staticClassInfo())) {
+                const auto* picture = static_cast<const TfrxPicture*>(from);
                 static_cast<TfrxPicture*>(to)->SetGraphic(picture->GraphicClass(), picture->Image());
-            else if (!dynamic_cast<const TfrxCollection*>(from))
+            } else if (!info->InheritsFrom(TfrxCollection::staticClassInfo())) {
                 copyPublishedProperties(*from, *to);
+            }
             break;
         }
         case TfrxPropertyKind::Method:

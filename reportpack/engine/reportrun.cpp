@@ -383,7 +383,7 @@ bool ReportRun::showBand(TfrxBand* band)
     const bool keepChild = band->KeepChild && band->Child;
     if (keepChild)
         pushKeep();
-    std::unique_ptr<TfrxBand> printed = m_filler->fill(*band);
+    std::unique_ptr<TfrxBand> printed = m_finalPass ? m_filler->fill(*band) : m_filler->measure(*band);
     placeBand(std::move(printed), *band, !m_inPageBands);
     const TfrxBand& placed = *m_current->placed.back();
     bool outlined = false;
@@ -470,7 +470,7 @@ void ReportRun::placeSplitting(std::unique_ptr<TfrxBand>& printed, const TfrxBan
 
 void ReportRun::placePageBand(TfrxBand* band, double top)
 {
-    std::unique_ptr<TfrxBand> printed = m_filler->fill(*band);
+    std::unique_ptr<TfrxBand> printed = m_finalPass ? m_filler->fill(*band) : m_filler->measure(*band);
     if (top < 0)
         top = std::max(m_curY, m_pageHeight - printed->Height);
     printed->Left = band->Left;
