@@ -198,12 +198,26 @@ void ReportRun::runReportPage(TfrxReportPage& page)
         m_titlePrinted = true;
         showBand(m_bands->reportTitle);
     }
+    const long long rowsBefore = m_rowsPrinted;
     for (DataBandNode* master : m_bands->masters)
         runNode(*master);
     if (m_bands->reportSummary)
         showBand(m_bands->reportSummary);
     if (outlined)
         outline(OutputPage::OutlineStep::Up);
+    // A page whose data printed no row is left out unless it asks to be printed.
+    const bool empty = !m_bands->masters.empty() && m_rowsPrinted == rowsBefore;
+    if (empty && !continuePrevious && m_current && m_current->firstOfReportPage
+        && (!page.PrintIfEmpty || !m_report.EngineOptions.PrintIfEmpty))
+        discardPage();
+}
+
+void ReportRun::discardPage()
+{
+    m_current.reset();
+    --m_pageCount;
+    --m_logicalPage;
+    m_runLengths.back() = m_logicalPage;
 }
 
 TfrxDataSet* ReportRun::dataSetOf(TfrxDataBand& band) const
@@ -307,6 +321,7 @@ void ReportRun::runNode(DataBandNode& node)
             m_aggregates.accumulate(&band, band.Visible, *m_evaluator,
                                     [this](const QString& message) { m_report.AddError(message); });
             lastRow = m_current ? m_current->placed.size() : 0;
+            ++m_rowsPrinted;
             const bool outlined = showBand(&band);
             if (!node.details.empty()) {
                 if (outlined)

@@ -72,6 +72,8 @@ private:
     void placePageBand(TfrxBand* band, double top);
     void startPage(bool firstOfReportPage);
     void endPage(bool lastPage);
+    // Forgets the page being filled (a report page left out).
+    void discardPage();
     void breakPage();
     void nextColumnOrPage();
     void emitPage(OutputPage& page);
@@ -97,6 +99,7 @@ private:
     std::vector<int> m_runLengths;
     int m_logicalPage = 0;
     bool m_resetNumbersPending = false;
+    long long m_rowsPrinted = 0;
 
     // The report page being run and its bands (kept alive for its pages).
     TfrxReportPage* m_page = nullptr;

@@ -235,3 +235,31 @@ TEST(BandFlowTest, TerminatedStopsPreparing)
     EXPECT_EQ(pages.Count(), 2);
     EXPECT_EQ(calls, 2);
 }
+
+TEST(BandFlowTest, PageWithoutRowsIsLeftOutUnlessPrintIfEmpty)
+{
+    for (const bool printIfEmpty : {true, false}) {
+        TableDataSet empty(QStringLiteral("Empty"), {});
+        const auto prepared = prepare(
+            pageText(bandText(QStringLiteral("TfrxReportTitle"), QStringLiteral("Title1"), 0, 30), QString(), QStringLiteral("Page1"))
+                + pageText(bandText(QStringLiteral("TfrxPageHeader"), QStringLiteral("PageHeader2"), 0, 30)
+                               + bandText(QStringLiteral("TfrxMasterData"), QStringLiteral("MasterData2"), 40, 20,
+                                          QStringLiteral("DataSetName=\"Empty\"")),
+                           printIfEmpty ? QString() : QStringLiteral("PrintIfEmpty=\"False\""), QStringLiteral("Page2")),
+            &empty);
+        EXPECT_EQ(prepared->pages.pages.size(), printIfEmpty ? 2u : 1u);
+        EXPECT_EQ(prepared->pages.logicalNumbers.size(), prepared->pages.pages.size());
+    }
+}
+
+TEST(BandFlowTest, PageOverADataSetPrintsOncePerRecord)
+{
+    TableDataSet data(QStringLiteral("Rows"), numberedRows(3));
+    const auto prepared = prepare(pageText(bandText(QStringLiteral("TfrxReportTitle"), QStringLiteral("Title1"), 0, 30, QString(),
+                                                    memoText(QStringLiteral("Number"), fieldText(QStringLiteral("Rows"), QStringLiteral("N")))),
+                                           QStringLiteral("DataSetName=\"Rows\"")),
+                                  &data);
+    ASSERT_EQ(prepared->pages.pages.size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(prepared->pages.pages[static_cast<size_t>(i)].texts(QStringLiteral("Number")), QStringList(QString::number(i + 1)));
+}
