@@ -29,4 +29,6 @@ struct OutputPage
     std::vector<std::unique_ptr<TfrxBand>> placed;
     std::vector<OutlineStep> outline;
     bool firstOfReportPage = false;
+    // The page starts a new run of logical page numbers.
+    bool resetNumbersBefore = false;
 };

@@ -249,6 +249,10 @@ void ReportRun::openGroup(ActiveNode& active, size_t index)
     const GroupBands& group = active.node->groups[index];
     OpenGroup& state = active.groups[index];
     state.value = groupValue(group);
+    state.records = 0;
+    // A group that starts a page may start its page numbers anew, too.
+    if (group.header->ResetPageNumbers && group.header->StartNewPage && m_contentOnPage)
+        m_resetNumbersPending = true;
     state.kept = group.header->KeepTogether;
     if (state.kept)
         pushKeep();
@@ -264,7 +268,7 @@ void ReportRun::closeGroup(ActiveNode& active, size_t index)
     OpenGroup& state = active.groups[index];
     if (state.outlined)
         outline(OutputPage::OutlineStep::Up);
-    if (group.footer)
+    if (group.footer && !(group.footer->HideIfSingleDataRecord && state.records == 1))
         showBand(group.footer);
     if (state.kept)
         popKeep();
@@ -322,6 +326,8 @@ void ReportRun::runNode(DataBandNode& node)
                                     [this](const QString& message) { m_report.AddError(message); });
             lastRow = m_current ? m_current->placed.size() : 0;
             ++m_rowsPrinted;
+            for (OpenGroup& group : active.groups)
+                ++group.records;
             const bool outlined = showBand(&band);
             if (!node.details.empty()) {
                 if (outlined)
@@ -521,6 +527,7 @@ void ReportRun::startPage(bool firstOfReportPage)
     m_current->firstOfReportPage = firstOfReportPage;
     if (m_resetNumbersPending) {
         m_resetNumbersPending = false;
+        m_current->resetNumbersBefore = true;
         m_logicalPage = 0;
         m_runLengths.push_back(0);
     }
@@ -652,7 +659,7 @@ void ReportRun::emitPage(OutputPage& page)
 {
     if (!m_finalPass)
         return;
-    if (m_pageCount > 1 && page.firstOfReportPage && page.source->ResetPageNumbers)
+    if (page.resetNumbersBefore)
         m_pages.ResetLogicalPageNumber();
     m_pages.AddPage(page.source);
     m_pages.IncLogicalPageNumber();

@@ -46,6 +46,7 @@ private:
     struct OpenGroup
     {
         QString value;
+        int records = 0;
         bool outlined = false;
         bool kept = false;
     };

@@ -282,3 +282,30 @@ TEST(DataRunTest, FakeDataSetsPrintTenRowsOfZeros)
     EXPECT_EQ(pages.pages[0].texts(QStringLiteral("Memo1")), QStringList(10, QStringLiteral("00000000000000000000")));
     EXPECT_TRUE(report.Errors().isEmpty());
 }
+
+TEST(DataRunTest, GroupFooterHidesForASingleRecordWhenAsked)
+{
+    TableDataSet rows(QStringLiteral("Rows"), {{{"G", 0}}, {{"G", 1}}, {{"G", 1}}, {{"G", 2}}});
+    const auto prepared = prepare(
+        band("TfrxGroupHeader", "GroupHeader1", 0, 20, QStringLiteral("Condition=\"&#60;Rows.&#34;G&#34;&#62;\""))
+            + band("TfrxMasterData", "MasterData1", 30, 20, QStringLiteral("DataSetName=\"Rows\""))
+            + band("TfrxGroupFooter", "GroupFooter1", 60, 20, QStringLiteral("HideIfSingleDataRecord=\"True\"")),
+        {&rows});
+    EXPECT_EQ(prepared->order(), QStringList({"GroupHeader1", "MasterData1", "GroupHeader1", "MasterData1", "MasterData1",
+                                              "GroupFooter1", "GroupHeader1", "MasterData1"}));
+}
+
+TEST(DataRunTest, GroupStartingANewPageRestartsPageNumbers)
+{
+    TableDataSet rows(QStringLiteral("Rows"), numberedRows(120, 60));
+    const auto prepared = prepare(
+        band("TfrxGroupHeader", "GroupHeader1", 0, 20,
+             QStringLiteral("Condition=\"&#60;Rows.&#34;G&#34;&#62;\" StartNewPage=\"True\" ResetPageNumbers=\"True\""))
+            + band("TfrxMasterData", "MasterData1", 30, 20, QStringLiteral("DataSetName=\"Rows\""))
+            + band("TfrxPageFooter", "PageFooter1", 60, 20, QString(),
+                   memoText(QStringLiteral("Number"), QStringLiteral("[Page#]/[TotalPages#]"))),
+        {&rows});
+    // Each group of 60 rows takes two pages.
+    EXPECT_EQ(prepared->texts(QStringLiteral("Number")), QStringList({"1/2", "2/2", "1/2", "2/2"}));
+    EXPECT_EQ(prepared->pages.logicalNumbers, (std::vector<std::pair<int, int>>{{1, 2}, {2, 2}, {1, 2}, {2, 2}}));
+}
