@@ -7,6 +7,9 @@ DataCursor::DataCursor(TfrxDataSet* dataSet, int rowCount) : m_dataSet(dataSet),
 void DataCursor::First()
 {
     m_recNo = 0;
+    // A range that begins at the current record leaves the data set where it is.
+    if (m_dataSet && m_dataSet->RangeBegin == TfrxDataSet::rbCurrent)
+        return;
     if (auto* user = dynamic_cast<TfrxUserDataSet*>(m_dataSet); user && user->OnFirst)
         user->OnFirst();
 }

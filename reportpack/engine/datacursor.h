@@ -15,7 +15,8 @@ public:
     // dataSet may be none: rowCount rows then.
     DataCursor(TfrxDataSet* dataSet, int rowCount);
 
-    // Moves to the first record (calls the data set's OnFirst).
+    // Moves to the first record of the range (calls the data set's OnFirst
+    // unless the range begins at the current record).
     void First();
     void Next();
     bool Eof() const;

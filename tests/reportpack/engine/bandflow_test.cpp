@@ -6,22 +6,9 @@
 
 namespace {
 
-struct Prepared
+std::unique_ptr<PreparedReport> prepare(const QString& pages, const TableDataSet* data = nullptr)
 {
-    std::unique_ptr<TfrxReport> report;
-    RecordingPreviewPages pages;
-    bool result = false;
-};
-
-std::unique_ptr<Prepared> prepare(const QString& pages, const TableDataSet* data = nullptr,
-                                  const QString& rootAttributes = QString())
-{
-    auto prepared = std::make_unique<Prepared>();
-    prepared->report = loadReport(pages, rootAttributes);
-    if (data)
-        data->attach(*prepared->report);
-    prepared->result = PrepareReport(*prepared->report, prepared->pages);
-    return prepared;
+    return prepareReport(pages, {data});
 }
 
 } // namespace

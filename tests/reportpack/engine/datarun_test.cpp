@@ -9,37 +9,9 @@
 
 namespace {
 
-struct Prepared
+std::unique_ptr<PreparedReport> prepare(const QString& pageContent, std::initializer_list<const TableDataSet*> data)
 {
-    std::unique_ptr<TfrxReport> report;
-    RecordingPreviewPages pages;
-    bool result = false;
-
-    QStringList texts(const QString& name) const
-    {
-        QStringList all;
-        for (const RecordedPage& page : pages.pages)
-            all += page.texts(name);
-        return all;
-    }
-    QStringList order() const
-    {
-        QStringList all;
-        for (const RecordedPage& page : pages.pages)
-            all += page.order();
-        return all;
-    }
-};
-
-std::unique_ptr<Prepared> prepare(const QString& pageContent, std::initializer_list<const TableDataSet*> data,
-                                  const QString& rootAttributes = QString(), const QString& pageAttributes = QString())
-{
-    auto prepared = std::make_unique<Prepared>();
-    prepared->report = loadReport(pageText(pageContent, pageAttributes), rootAttributes);
-    for (const TableDataSet* set : data)
-        set->attach(*prepared->report);
-    prepared->result = PrepareReport(*prepared->report, prepared->pages);
-    return prepared;
+    return prepareReport(pageText(pageContent), data);
 }
 
 QString band(const char* className, const char* name, double top, double height, const QString& attributes = QString(),
@@ -119,7 +91,7 @@ TEST(DataRunTest, DetailRowsFollowEachMasterRow)
     for (const Case& c : cases) {
         TableDataSet orders(QStringLiteral("Orders"), orderRows());
         OrderLines lines(orders);
-        auto prepared = std::make_unique<Prepared>();
+        auto prepared = std::make_unique<PreparedReport>();
         prepared->report = loadReport(pageText(
             band("TfrxMasterData", "MasterData1", 0, 20,
                  QStringLiteral("DataSetName=\"Orders\" ") + QString::fromLatin1(c.masterAttributes),

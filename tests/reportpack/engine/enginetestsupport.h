@@ -99,6 +99,46 @@ inline std::unique_ptr<TfrxReport> loadReport(const QString& pages, const QStrin
     return report;
 }
 
+// A report prepared into the recording container.
+struct PreparedReport
+{
+    std::unique_ptr<TfrxReport> report;
+    RecordingPreviewPages pages;
+    bool result = false;
+
+    // The texts of the text objects named name, over all pages.
+    QStringList texts(const QString& name) const
+    {
+        QStringList all;
+        for (const RecordedPage& page : pages.pages)
+            all += page.texts(name);
+        return all;
+    }
+    // Band names in the order printed, over all pages.
+    QStringList order() const
+    {
+        QStringList all;
+        for (const RecordedPage& page : pages.pages)
+            all += page.order();
+        return all;
+    }
+};
+
+// Loads a report of the report pages given, puts the data sets (none may be
+// null) into its list and prepares it.
+inline std::unique_ptr<PreparedReport> prepareReport(const QString& reportPages, std::initializer_list<const TableDataSet*> data = {},
+                                                     const QString& rootAttributes = QString(),
+                                                     const EngineServices& services = EngineServices())
+{
+    auto prepared = std::make_unique<PreparedReport>();
+    prepared->report = loadReport(reportPages, rootAttributes);
+    for (const TableDataSet* set : data)
+        if (set)
+            set->attach(*prepared->report);
+    prepared->result = PrepareReport(*prepared->report, prepared->pages, services);
+    return prepared;
+}
+
 // Pixels of the printable height of an A4 page with 10 mm margins.
 inline double a4PrintableHeight()
 {

@@ -7,34 +7,19 @@
 
 namespace {
 
-// Prepares a report whose master band prints one text object per case over
-// the rows given and returns the texts of the first row's objects by name.
-struct TextRun
+EngineServices fixedClock()
 {
-    std::unique_ptr<TfrxReport> report;
-    RecordingPreviewPages pages;
-
-    QStringList texts(const QString& name) const
-    {
-        QStringList all;
-        for (const RecordedPage& page : pages.pages)
-            all += page.texts(name);
-        return all;
-    }
-};
-
-std::unique_ptr<TextRun> run(const QString& views, const TableDataSet& data, const QString& rootAttributes = QString(),
-                             const QString& bandAttributes = QString())
-{
-    auto result = std::make_unique<TextRun>();
-    result->report = loadReport(pageText(bandText(QStringLiteral("TfrxMasterData"), QStringLiteral("MasterData1"), 0, 20,
-                                                  QStringLiteral("DataSetName=\"Rows\" ") + bandAttributes, views)),
-                                rootAttributes);
-    data.attach(*result->report);
     EngineServices services;
     services.now = QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9));
-    PrepareReport(*result->report, result->pages, services);
-    return result;
+    return services;
+}
+
+// Prepares a master band over Rows holding the views given.
+std::unique_ptr<PreparedReport> run(const QString& views, const TableDataSet& data)
+{
+    return prepareReport(pageText(bandText(QStringLiteral("TfrxMasterData"), QStringLiteral("MasterData1"), 0, 20,
+                                           QStringLiteral("DataSetName=\"Rows\""), views)),
+                         {&data}, QString(), fixedClock());
 }
 
 std::vector<QVariantMap> sampleRows()
@@ -82,9 +67,7 @@ TEST(TextsTest, ExpressionsPrintTheirValues)
     report->Variables.SetVariable(QStringLiteral("Greeting"), QStringLiteral("'Hello, ' + Trim(<Rows.\"Name\">)"));
     data.attach(*report);
     RecordingPreviewPages pages;
-    EngineServices services;
-    services.now = QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9));
-    ASSERT_TRUE(PrepareReport(*report, pages, services));
+    ASSERT_TRUE(PrepareReport(*report, pages, fixedClock()));
     EXPECT_TRUE(report->Errors().isEmpty()) << report->Errors().join(u'\n').toStdString();
     index = 0;
     for (const Case& c : cases) {

@@ -9,23 +9,12 @@
 
 namespace {
 
-struct Prepared
-{
-    std::unique_ptr<TfrxReport> report;
-    RecordingPreviewPages pages;
-};
-
-std::unique_ptr<Prepared> prepare(const QString& bands, const TableDataSet* data = nullptr)
+std::unique_ptr<PreparedReport> prepare(const QString& bands)
 {
     static const QtTextMeasurer measurer;
-    auto prepared = std::make_unique<Prepared>();
-    prepared->report = loadReport(pageText(bands));
-    if (data)
-        data->attach(*prepared->report);
     EngineServices services;
     services.measurer = &measurer;
-    PrepareReport(*prepared->report, prepared->pages, services);
-    return prepared;
+    return prepareReport(pageText(bands), {}, QString(), services);
 }
 
 QString lines(int count)
