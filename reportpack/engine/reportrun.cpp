@@ -180,14 +180,10 @@ void ReportRun::runReportPage(TfrxReportPage& page)
         m_resetNumbersPending = true;
 
     m_titlePrinted = false;
-    if (continuePrevious) {
-        m_current->bands = m_bands;
-        m_pageBottom = m_endless ? std::numeric_limits<double>::max() : m_pageHeight;
-        if (m_bands->pageFooter && m_bands->pageFooter->Visible)
-            m_pageBottom -= m_bands->pageFooter->Height;
-    } else {
+    // On the previous page the bands go on below what is there, and that
+    // page keeps its own footer; the pages after it are this page's.
+    if (!continuePrevious)
         startPage(true);
-    }
     bool outlined = false;
     if (!page.OutlineText.isEmpty()) {
         outline(OutputPage::OutlineStep::Add, m_filler->evaluateToText(page.OutlineText), m_curY);
