@@ -105,7 +105,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     const double ours = reporter.rates["larkspurPdfWriter"];
     const double qt = reporter.rates["bareQPdfWriter"];
-    std::printf("FIGURE pdf_pages_per_s %.1f\n", ours);
+    std::printf("FIGURE pdf_writer_pages_per_s %.1f\n", ours);
     // Our time over Qt's for the same pages: the rates' inverse ratio.
     if (ours > 0)
         std::printf("FIGURE pdf_writer_vs_qpdfwriter %.3f\n", qt / ours);
