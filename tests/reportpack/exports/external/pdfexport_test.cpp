@@ -62,7 +62,7 @@ protected:
         filter.DefaultPath = folder.path() + QLatin1Char('/');
         filter.FileName = QStringLiteral("report.pdf");
         filter.OutlineItems = {{QStringLiteral("Глава 1"), 0, 0, {{QStringLiteral("Раздел 1.1"), 1, 40, {}}}},
-                               {QStringLiteral("Skipped page"), 2, 0, {{QStringLiteral("Lifted"), 2, 10, {}}}}};
+                               {QStringLiteral("Skipped page"), 2, 0, {{QStringLiteral("Lifted"), 1, 10, {}}}}};
     }
 
     ExportRunResult exportReport()
