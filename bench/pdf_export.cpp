@@ -10,15 +10,13 @@
 #include "reportpack/exports/imageexport.h"
 #include "reportpack/exports/pdfexport.h"
 
+#include "barepdfwriter.h"
 #include "figurereporter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -112,16 +110,7 @@ void bareQPdfWriter(benchmark::State& state)
     for (int number = 0; number < pageCount; ++number)
         cells.push_back(pageCells(number));
     for (auto _ : state) {
-        QPdfWriter writer(fileName);
-        writer.setResolution(1200);
-        writer.setTitle(QStringLiteral("Отчёт о продажах"));
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-        QPainter painter(&writer);
-        painter.scale(1200.0 / 96, 1200.0 / 96);
-        for (int number = 0; number < pageCount; ++number) {
-            if (number > 0)
-                writer.newPage();
-            painter.save();
+        writeBarePdf(fileName, pageCount, [&](QPainter& painter, int number) {
             painter.translate(margin, margin);
             for (const Cell& cell : cells[std::size_t(number)]) {
                 painter.setFont(cell.bold ? bold : plain);
@@ -135,9 +124,7 @@ void bareQPdfWriter(benchmark::State& state)
                 painter.drawRect(QRectF(cell.rect.right() - 0.5, cell.rect.top() - 0.5, 1, cell.rect.height() + 1));
                 painter.setBrush(Qt::NoBrush);
             }
-            painter.restore();
-        }
-        painter.end();
+        });
     }
     state.counters["pages_per_s"] = benchmark::Counter(double(state.iterations()) * pageCount, benchmark::Counter::kIsRate);
 }

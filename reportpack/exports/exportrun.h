@@ -22,7 +22,8 @@ enum class ExportRunResult {
 
 // Runs filter over the pages of a prepared report: pageAt gives page i of
 // pageCount (0-based); only the pages of the filter's PageNumbers are asked
-// for, in order. Views come from placedViews(): printable ones only, page
+// for, in order (the caller turns CurPage into PageNumbers, as only it knows
+// the page shown). Views come from placedViews(): printable ones only, page
 // header and footer bands left out when SuppressPageHeadersFooters is set.
 // A terminated run still finishes, so the file holds the pages done. When
 // OpenAfterExport is set (and SlaveExport not), the file is opened in the

@@ -4,6 +4,8 @@
 #include "reportpack/exports/exportrun.h"
 #include "reportpack/exports/pdfexport.h"
 
+#include "outsideprogram.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -12,23 +14,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-struct Result {
-    int exitCode = -1;
-    QString output;
-};
-
-Result run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    Result result;
-    if (!process.waitForFinished(120000))
-        return result;
-    result.exitCode = process.exitCode();
-    result.output = QString::fromUtf8(process.readAllStandardOutput());
-    return result;
-}
 
 // Three pages: the sample page, an A4 landscape page with a link and a
 // link to page 1, and the sample page again.
@@ -83,7 +68,7 @@ protected:
 TEST_F(PdfExportTest, InfoGivesPagesSizesTitleAndAuthor)
 {
     ASSERT_EQ(exportReport(), ExportRunResult::Exported);
-    const Result info = run(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+    const ProgramResult info = runProgram(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
                                                         QStringLiteral("3"), fileName()});
     ASSERT_EQ(info.exitCode, 0) << info.output.toStdString();
     EXPECT_TRUE(info.output.contains(QStringLiteral("Title:           Отчёт о продажах\n"))) << info.output.toStdString();
@@ -107,7 +92,7 @@ TEST_F(PdfExportTest, InfoGivesPagesSizesTitleAndAuthor)
 TEST_F(PdfExportTest, TextComesBackWithCyrillicAndWithoutWhatIsNotPrintable)
 {
     ASSERT_EQ(exportReport(), ExportRunResult::Exported);
-    const Result text = run(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), fileName(), QStringLiteral("-")});
+    const ProgramResult text = runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), fileName(), QStringLiteral("-")});
     ASSERT_EQ(text.exitCode, 0);
     for (const char* expected : {"Отчёт · Report", "Итого: 42", "Ссылка на сайт", "Justified text"})
         EXPECT_TRUE(text.output.contains(QString::fromUtf8(expected))) << expected << "\n" << text.output.toStdString();
@@ -119,7 +104,7 @@ TEST_F(PdfExportTest, ChosenPagesOnlyWithTheirLinksAndOutline)
 {
     filter.PageNumbers = QStringLiteral("1-2");
     ASSERT_EQ(exportReport(), ExportRunResult::Exported);
-    const Result info = run(QStringLiteral("pdfinfo"), {fileName()});
+    const ProgramResult info = runProgram(QStringLiteral("pdfinfo"), {fileName()});
     EXPECT_TRUE(info.output.contains(QStringLiteral("Pages:           2\n"))) << info.output.toStdString();
     QFile file(fileName());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -120,3 +120,26 @@ TEST(ImageExportTest, UnwritableFolderLeavesNoFile)
     filter.FileName.clear();
     EXPECT_EQ(exportReport(filter, pages), ExportRunResult::NotStarted);
 }
+
+TEST(ImageExportTest, PageFileNamesKeepFolderAndExtension)
+{
+    struct Case {
+        const char* fileName;
+        int exportedPages;
+        int index;
+        const char* pageFileName;
+    };
+    const Case cases[] = {
+        {"/out/r.bmp", 1, 4, "/out/r.bmp"},
+        {"/out/r.bmp", 2, 4, "/out/r_5.bmp"},
+        {"/out/r.v2.bmp", 3, 0, "/out/r.v2_1.bmp"},
+        {"/out/r", 3, 1, "/out/r_2"},
+        {"/out/отчёт.jpg", 2, 9, "/out/отчёт_10.jpg"},
+    };
+    for (const Case& row : cases) {
+        TfrxJPEGExport filter;
+        filter.FileName = QString::fromUtf8(row.fileName);
+        filter.SetExportedPageCount(row.exportedPages);
+        EXPECT_EQ(filter.PageFileName(row.index).toStdString(), row.pageFileName) << row.fileName;
+    }
+}

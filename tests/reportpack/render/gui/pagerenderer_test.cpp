@@ -14,17 +14,6 @@ QString referencePath()
     return QStringLiteral(LARKSPUR_TEST_DATA "/reportpack/render/gui/every_view_page.png");
 }
 
-// Pixels that differ clearly between two pictures of the same size.
-int differentPixels(const QImage& image, const QImage& reference)
-{
-    int different = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            different += !isColor(image.pixel(x, y), reference.pixel(x, y), 150);
-    }
-    return different;
-}
-
 // A page point in report units (from the paper's corner) at a resolution.
 QPoint at(QPointF point, qreal dotsPerInch)
 {
@@ -37,16 +26,7 @@ QPoint at(QPointF point, qreal dotsPerInch)
 TEST(PageRendererTest, MatchesTheReferencePicture)
 {
     const auto page = samplepage::everyViewPage();
-    const QImage image = renderPageImage(*page, referenceDotsPerInch, {PageViewOption::PrintableOnly, {}});
-    if (qEnvironmentVariableIsSet("LARKSPUR_WRITE_REFERENCE"))
-        image.save(referencePath());
-    QImage reference(referencePath());
-    ASSERT_FALSE(reference.isNull()) << referencePath().toStdString();
-    reference = reference.convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(reference.size(), image.size());
-    // Glyph edges differ between font engine versions; the page is the same
-    // when few pixels differ much.
-    EXPECT_LT(differentPixels(image, reference), image.width() * image.height() / 200);
+    EXPECT_TRUE(matchesReference(renderPageImage(*page, referenceDotsPerInch, {PageViewOption::PrintableOnly, {}}), referencePath()));
 }
 
 TEST(PageRendererTest, ImageHasThePaperSizeAndResolution)
