@@ -17,9 +17,9 @@ namespace {
 
 // Three pages: the sample page, an A4 landscape page with a link and a
 // link to page 1, and the sample page again.
-std::vector<std::unique_ptr<TfrxReportPage>> report()
+samplepage::PageList report()
 {
-    std::vector<std::unique_ptr<TfrxReportPage>> pages;
+    samplepage::PageList pages;
     pages.push_back(samplepage::everyViewPage());
     auto landscape = std::make_unique<TfrxReportPage>();
     landscape->Orientation = TfrxReportPage::poLandscape;
@@ -52,13 +52,13 @@ protected:
 
     ExportRunResult exportReport()
     {
-        return exportPages(filter, int(pages.size()), [&](int index) -> const TfrxReportPage& { return *pages.at(std::size_t(index)); });
+        return exportPages(filter, int(pages.size()), samplepage::pageGetter(pages));
     }
 
     QString fileName() const { return folder.filePath(QStringLiteral("report.pdf")); }
 
     QTemporaryDir folder;
-    std::vector<std::unique_ptr<TfrxReportPage>> pages;
+    samplepage::PageList pages;
     TfrxReport options;
     TfrxPDFExport filter;
 };

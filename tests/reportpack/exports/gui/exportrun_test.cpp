@@ -41,9 +41,9 @@ public:
 
 // Pages with a page header, a data band and a page footer, each holding a
 // text object named after the page and band, and a view not printable.
-std::vector<std::unique_ptr<TfrxReportPage>> pages(int count)
+samplepage::PageList pages(int count)
 {
-    std::vector<std::unique_ptr<TfrxReportPage>> result;
+    samplepage::PageList result;
     for (int number = 1; number <= count; ++number) {
         auto page = std::make_unique<TfrxReportPage>();
         auto addBand = [&](TfrxBand* band, const char* name) {
@@ -60,11 +60,10 @@ std::vector<std::unique_ptr<TfrxReportPage>> pages(int count)
     return result;
 }
 
-ExportRunResult run(RecordingFilter& filter, const std::vector<std::unique_ptr<TfrxReportPage>>& report,
+ExportRunResult run(RecordingFilter& filter, const samplepage::PageList& report,
                     const ExportRunControl& control = {})
 {
-    return exportPages(filter, int(report.size()), [&](int index) -> const TfrxReportPage& { return *report.at(std::size_t(index)); },
-                       control);
+    return exportPages(filter, int(report.size()), samplepage::pageGetter(report), control);
 }
 
 } // namespace

@@ -15,17 +15,17 @@ namespace {
 
 // Pages of the sample report: every view on each, so that the files hold a
 // real picture.
-std::vector<std::unique_ptr<TfrxReportPage>> report(int count)
+samplepage::PageList report(int count)
 {
-    std::vector<std::unique_ptr<TfrxReportPage>> pages;
+    samplepage::PageList pages;
     for (int index = 0; index < count; ++index)
         pages.push_back(samplepage::everyViewPage());
     return pages;
 }
 
-ExportRunResult exportReport(TfrxCustomExportFilter& filter, const std::vector<std::unique_ptr<TfrxReportPage>>& pages)
+ExportRunResult exportReport(TfrxCustomExportFilter& filter, const samplepage::PageList& pages)
 {
-    return exportPages(filter, int(pages.size()), [&](int index) -> const TfrxReportPage& { return *pages.at(std::size_t(index)); });
+    return exportPages(filter, int(pages.size()), samplepage::pageGetter(pages));
 }
 
 QStringList filesIn(const QTemporaryDir& folder)

@@ -12,9 +12,19 @@
 #include <QImage>
 #include <QPainter>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace samplepage {
+
+using PageList = std::vector<std::unique_ptr<TfrxReportPage>>;
+
+// Page i of pages, as an export run asks for it.
+inline std::function<const TfrxReportPage&(int)> pageGetter(const PageList& pages)
+{
+    return [&pages](int index) -> const TfrxReportPage& { return *pages.at(std::size_t(index)); };
+}
 
 template <class View>
 View* addView(TfrxComponent& parent, double left, double top, double width, double height)
