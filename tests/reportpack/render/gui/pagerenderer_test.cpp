@@ -135,3 +135,32 @@ TEST(PageRendererTest, BadPaperIsRefused)
         EXPECT_THROW(renderPageImage(page, 96), std::invalid_argument) << width;
     }
 }
+
+TEST(PageRendererTest, BadNumbersInViewsDrawNothingHarmful)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    const QRectF bounds[] = {{nan, 0, 10, 10}, {0, 0, nan, infinity}, {-1e300, -1e300, 2e300, 2e300}, {50, 50, -40, -30}};
+    for (const QRectF& rect : bounds) {
+        auto page = samplepage::everyViewPage();
+        for (TfrxComponent* object : page->AllObjects()) {
+            if (auto* view = dynamic_cast<TfrxView*>(object)) {
+                view->SetBounds(rect.x(), rect.y(), rect.width(), rect.height());
+                view->Frame.SetWidth(rect.width());
+            }
+            if (auto* memo = dynamic_cast<TfrxMemoView*>(object)) {
+                memo->GapX = rect.height();
+                memo->LineSpacing = rect.width();
+                memo->Rotation = -12345;
+            }
+            if (auto* barcode = dynamic_cast<TfrxBarCodeView*>(object)) {
+                barcode->Zoom = rect.width();
+                barcode->BarType = 999;
+            }
+            if (auto* shape = dynamic_cast<TfrxShapeView*>(object))
+                shape->Curve = -7;
+        }
+        const QImage image = renderPageImage(*page, 48);
+        EXPECT_FALSE(image.isNull());
+    }
+}
