@@ -21,13 +21,13 @@ FrameLine frameLineOf(const TfrxFrameLine& line)
 
 FontSpec fontSpecOf(const TFont& font)
 {
-    FontSpec spec;
-    spec.name = font.Name;
-    spec.height = font.Height;
-    spec.style = FontStyles::fromInt(int(font.Style & 0xF));
-    spec.charset = font.Charset;
-    spec.color = font.Color;
-    return spec;
+    FontSpec fontSpec;
+    fontSpec.name = font.Name;
+    fontSpec.height = font.Height;
+    fontSpec.style = FontStyles::fromInt(int(font.Style & 0xF));
+    fontSpec.charset = font.Charset;
+    fontSpec.color = font.Color;
+    return fontSpec;
 }
 
 FrameStyle frameStyleOf(const TfrxFrame& frame)
