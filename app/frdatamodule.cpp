@@ -5,6 +5,8 @@
 #include "diagnostics/smartlog.h"
 #include "reportfile/fileerror.h"
 #include "reportfile/report.h"
+#include "reportpack/exports/exportfilter.h"
+#include "reportpack/exports/exportfilters.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -16,6 +18,8 @@ TFRDataModule::TFRDataModule(bool aNeedCreateExports)
 {
     auto tracker = siSession().DebugTrackMethod(this);
     siSession().LogBoolean(QStringLiteral("aNeedCreateExports"), aNeedCreateExports);
+    if (aNeedCreateExports)
+        frxExports = createExportFilters();
 }
 
 TFRDataModule::~TFRDataModule() = default;

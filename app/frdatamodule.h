@@ -3,7 +3,9 @@
 #include "app/reportsession.h"
 
 #include <memory>
+#include <vector>
 
+class TfrxCustomExportFilter;
 class TfrxReport;
 
 // The report session of the program: owns the report, its export filters and
@@ -23,8 +25,13 @@ public:
 
     // The report of the session.
     TfrxReport& report() { return *m_report; }
+    // The sixteen export filters in the order of the session's table (the
+    // positions are the batch export's types); empty when the session was
+    // made without them.
+    const std::vector<std::unique_ptr<TfrxCustomExportFilter>>& exportFilters() const { return frxExports; }
 
 private:
     bool m_needCreateExports;
+    std::vector<std::unique_ptr<TfrxCustomExportFilter>> frxExports;
     std::unique_ptr<TfrxReport> m_report;
 };

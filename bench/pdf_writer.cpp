@@ -4,15 +4,13 @@
 // the incremental update, as the reference.
 #include "reportpack/exports/pdfdocumentwriter.h"
 
+#include "barepdfwriter.h"
 #include "figurereporter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -70,22 +68,8 @@ void bareQPdfWriter(benchmark::State& state)
     QTemporaryDir folder;
     const QString fileName = folder.filePath(QStringLiteral("report.pdf"));
     const QFont font = pageFont();
-    for (auto _ : state) {
-        QPdfWriter writer(fileName);
-        writer.setResolution(1200);
-        writer.setTitle(QStringLiteral("Отчёт о продажах"));
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-        QPainter painter(&writer);
-        painter.scale(1200.0 / 96, 1200.0 / 96);
-        for (int number = 0; number < pageCount; ++number) {
-            if (number > 0)
-                writer.newPage();
-            painter.save();
-            paintPage(painter, font, number);
-            painter.restore();
-        }
-        painter.end();
-    }
+    for (auto _ : state)
+        writeBarePdf(fileName, pageCount, [&](QPainter& painter, int number) { paintPage(painter, font, number); });
     state.counters["pages_per_s"] = benchmark::Counter(double(state.iterations()) * pageCount, benchmark::Counter::kIsRate);
 }
 
@@ -105,7 +89,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     const double ours = reporter.rates["larkspurPdfWriter"];
     const double qt = reporter.rates["bareQPdfWriter"];
-    std::printf("FIGURE pdf_pages_per_s %.1f\n", ours);
+    std::printf("FIGURE pdf_writer_pages_per_s %.1f\n", ours);
     // Our time over Qt's for the same pages: the rates' inverse ratio.
     if (ours > 0)
         std::printf("FIGURE pdf_writer_vs_qpdfwriter %.3f\n", qt / ours);

@@ -101,7 +101,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     const double ours = reporter.rates["larkspurMultiPageTiff"];
     const double qt = reporter.rates["qtTiffPerPage"];
-    std::printf("FIGURE tiff_pages_per_s %.1f\n", ours);
+    std::printf("FIGURE tiff_writer_pages_per_s %.1f\n", ours);
     if (qt > 0)
         std::printf("FIGURE tiff_vs_qt_per_page_files %.2f\n", ours / qt);
     return 0;

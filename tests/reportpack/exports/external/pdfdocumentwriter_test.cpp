@@ -1,5 +1,7 @@
 #include "reportpack/exports/pdfdocumentwriter.h"
 
+#include "outsideprogram.h"
+
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
@@ -69,25 +71,6 @@ void writeSample(const QString& fileName)
     writer.finish();
 }
 
-struct Result {
-    int exitCode = -1;
-    QString output;
-    QString errors;
-};
-
-Result run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    Result result;
-    if (!process.waitForFinished(120000))
-        return result;
-    result.exitCode = process.exitCode();
-    result.output = QString::fromUtf8(process.readAllStandardOutput());
-    result.errors = QString::fromUtf8(process.readAllStandardError());
-    return result;
-}
-
 class PdfPopplerTest : public testing::Test {
 protected:
     void SetUp() override
@@ -103,7 +86,7 @@ protected:
 
 TEST_F(PdfPopplerTest, InfoGivesPagesSizesAndDocumentInformation)
 {
-    const Result info = run(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+    const ProgramResult info = runProgram(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
                                                         QStringLiteral("3"), fileName});
     ASSERT_EQ(info.exitCode, 0);
     // poppler reports every structural problem on standard error.
@@ -126,7 +109,7 @@ TEST_F(PdfPopplerTest, InfoGivesPagesSizesAndDocumentInformation)
 
 TEST_F(PdfPopplerTest, MetadataStreamCarriesTheSameFacts)
 {
-    const Result meta = run(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), fileName});
+    const ProgramResult meta = runProgram(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), fileName});
     ASSERT_EQ(meta.exitCode, 0);
     const QString expected[] = {
         QStringLiteral("<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">Отчёт о продажах</rdf:li></rdf:Alt></dc:title>"),
@@ -140,7 +123,7 @@ TEST_F(PdfPopplerTest, MetadataStreamCarriesTheSameFacts)
 
 TEST_F(PdfPopplerTest, TextComesBackLatinAndCyrillic)
 {
-    const Result text = run(QStringLiteral("pdftotext"), {fileName, QStringLiteral("-")});
+    const ProgramResult text = runProgram(QStringLiteral("pdftotext"), {fileName, QStringLiteral("-")});
     ASSERT_EQ(text.exitCode, 0);
     EXPECT_EQ(text.errors, QString());
     for (int page = 0; page < int(std::size(pageSpecs)); ++page) {
@@ -152,7 +135,7 @@ TEST_F(PdfPopplerTest, TextComesBackLatinAndCyrillic)
 
 TEST_F(PdfPopplerTest, OutlineKeepsTitlesLevelsAndTargetPages)
 {
-    const Result xml = run(QStringLiteral("pdftohtml"), {QStringLiteral("-xml"), QStringLiteral("-stdout"), QStringLiteral("-i"), fileName});
+    const ProgramResult xml = runProgram(QStringLiteral("pdftohtml"), {QStringLiteral("-xml"), QStringLiteral("-stdout"), QStringLiteral("-i"), fileName});
     ASSERT_EQ(xml.exitCode, 0);
     const qsizetype start = xml.output.indexOf(QLatin1StringView("<outline>"));
     const qsizetype end = xml.output.lastIndexOf(QLatin1StringView("</outline>"));
@@ -167,7 +150,7 @@ TEST_F(PdfPopplerTest, OutlineKeepsTitlesLevelsAndTargetPages)
 
 TEST_F(PdfPopplerTest, LinksLeadOutOfAndWithinTheDocument)
 {
-    const Result xml = run(QStringLiteral("pdftohtml"), {QStringLiteral("-xml"), QStringLiteral("-stdout"), QStringLiteral("-i"), fileName});
+    const ProgramResult xml = runProgram(QStringLiteral("pdftohtml"), {QStringLiteral("-xml"), QStringLiteral("-stdout"), QStringLiteral("-i"), fileName});
     ASSERT_EQ(xml.exitCode, 0);
     // The URI's Cyrillic letters go out percent-encoded as UTF-8.
     EXPECT_TRUE(xml.output.contains(QStringLiteral("<a href=\"https://example.org/%D0%BE%D1%82%D1%87%D1%91%D1%82?page=1\">"
@@ -179,7 +162,7 @@ TEST_F(PdfPopplerTest, LinksLeadOutOfAndWithinTheDocument)
 
 TEST_F(PdfPopplerTest, FontsAreEmbeddedTrueTypeSubsetsWithUnicodeMaps)
 {
-    const Result fonts = run(QStringLiteral("pdffonts"), {fileName});
+    const ProgramResult fonts = runProgram(QStringLiteral("pdffonts"), {fileName});
     ASSERT_EQ(fonts.exitCode, 0);
     const QStringList lines = fonts.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
     ASSERT_FALSE(lines.isEmpty()) << fonts.output.toStdString();
@@ -218,10 +201,10 @@ TEST(PdfManyPagesTest, EveryPageKeepsItsLinkAndOutlineEntry)
         writer.setOutline(std::move(outline));
         writer.finish();
     }
-    const Result info = run(QStringLiteral("pdfinfo"), {fileName});
+    const ProgramResult info = runProgram(QStringLiteral("pdfinfo"), {fileName});
     EXPECT_EQ(info.errors, QString());
     EXPECT_TRUE(info.output.contains(QStringLiteral("Pages:           300\n")));
-    const Result xml = run(QStringLiteral("pdftohtml"), {QStringLiteral("-xml"), QStringLiteral("-stdout"), QStringLiteral("-i"), fileName});
+    const ProgramResult xml = runProgram(QStringLiteral("pdftohtml"), {QStringLiteral("-xml"), QStringLiteral("-stdout"), QStringLiteral("-i"), fileName});
     EXPECT_EQ(xml.errors, QString());
     EXPECT_EQ(xml.output.count(QStringLiteral("<item page=")), pages);
     EXPECT_EQ(xml.output.count(QStringLiteral("<a href=\"long.html#")), pages);

@@ -2,6 +2,8 @@
 
 // Looking at painted pictures: where the ink is.
 
+#include <gtest/gtest.h>
+
 #include <QColor>
 #include <QImage>
 #include <QPainter>
@@ -82,4 +84,28 @@ inline QList<QPair<int, int>> inkRows(const QImage& image, QRect area = {})
         inside = any;
     }
     return runs;
+}
+
+// Compares a painted picture with its reference file: ok when the sizes are
+// equal and few pixels (under one in 200) differ clearly, as glyph edges
+// differ between font engine versions. With LARKSPUR_WRITE_REFERENCE set the
+// picture first becomes the reference.
+inline ::testing::AssertionResult matchesReference(const QImage& image, const QString& referencePath)
+{
+    if (qEnvironmentVariableIsSet("LARKSPUR_WRITE_REFERENCE"))
+        image.save(referencePath);
+    QImage reference(referencePath);
+    if (reference.isNull())
+        return ::testing::AssertionFailure() << "no reference picture " << referencePath.toStdString();
+    reference = reference.convertToFormat(QImage::Format_RGB32);
+    if (reference.size() != image.size())
+        return ::testing::AssertionFailure() << "size differs from " << referencePath.toStdString();
+    int different = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            different += !isColor(image.pixel(x, y), reference.pixel(x, y), 150);
+    }
+    if (different >= image.width() * image.height() / 200)
+        return ::testing::AssertionFailure() << different << " pixels differ from " << referencePath.toStdString();
+    return ::testing::AssertionSuccess();
 }

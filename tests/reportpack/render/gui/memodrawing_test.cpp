@@ -148,21 +148,7 @@ QString referencePath()
 
 TEST(MemoPageTest, MatchesTheReferencePicture)
 {
-    const QImage image = paintedImage(pageSize, 1, paintPage);
-    if (qEnvironmentVariableIsSet("LARKSPUR_WRITE_REFERENCE"))
-        image.save(referencePath());
-    QImage reference(referencePath());
-    ASSERT_FALSE(reference.isNull()) << referencePath().toStdString();
-    reference = reference.convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(reference.size(), image.size());
-    // Antialiasing differs between font engine versions at the edges of
-    // glyphs; the picture is the same when few pixels differ much.
-    int different = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            different += !isColor(image.pixel(x, y), reference.pixel(x, y), 150);
-    }
-    EXPECT_LT(different, image.width() * image.height() / 200);
+    EXPECT_TRUE(matchesReference(paintedImage(pageSize, 1, paintPage), referencePath()));
 }
 
 namespace {

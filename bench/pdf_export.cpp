@@ -1,0 +1,167 @@
+// Exporting 1,000 prepared pages to PDF: A4 pages of framed text objects on
+// bands, Latin and Cyrillic, through the export run, the page renderer and
+// PdfDocumentWriter. Beside it, a bare QPdfWriter program drawing the same
+// texts and frames, as the reference. Then the same pages to one multi-page
+// TIFF at 96 dpi.
+#include "reportfile/bands.h"
+#include "reportfile/memoview.h"
+#include "reportfile/reportpage.h"
+#include "reportpack/exports/exportrun.h"
+#include "reportpack/exports/imageexport.h"
+#include "reportpack/exports/pdfexport.h"
+
+#include "barepdfwriter.h"
+#include "figurereporter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int pageCount = 1000;
+constexpr int tiffPageCount = 100;
+constexpr int rowsPerPage = 40;
+constexpr double margin = 10 * 3.77953;
+
+struct Cell {
+    QRectF rect; // from the printable area's corner
+    QString text;
+    bool bold = false;
+};
+
+// The cells of a page: a title and two framed columns per row.
+std::vector<Cell> pageCells(int number)
+{
+    std::vector<Cell> cells;
+    cells.push_back({QRectF(0, 0, 718, 30), QStringLiteral("Отчёт о продажах, страница %1").arg(number + 1), true});
+    for (int row = 0; row < rowsPerPage; ++row) {
+        const qreal y = 40 + row * 24;
+        cells.push_back({QRectF(0, y, 262, 24), QStringLiteral("Строка %1 товара number %2").arg(row + 1).arg(number * rowsPerPage + row)});
+        cells.push_back({QRectF(262, y, 456, 24),
+                         QStringLiteral("%1,%2 руб.").arg((row * 7919 + number) % 100000).arg(row % 100, 2, 10, QLatin1Char('0'))});
+    }
+    return cells;
+}
+
+std::unique_ptr<TfrxReportPage> preparedPage(int number)
+{
+    auto page = std::make_unique<TfrxReportPage>();
+    page->LeftMargin = page->RightMargin = page->TopMargin = page->BottomMargin = 10;
+    auto* band = page->CreateChild<TfrxMasterData>(TfrxNaming::Unnamed);
+    band->SetBounds(0, 0, 718, 1020);
+    for (const Cell& cell : pageCells(number)) {
+        auto* memo = band->CreateChild<TfrxMemoView>(TfrxNaming::Unnamed);
+        memo->SetBounds(cell.rect.x(), cell.rect.y(), cell.rect.width(), cell.rect.height());
+        memo->SetText(cell.text);
+        memo->Font().Name = QStringLiteral("Arial");
+        memo->Font().Height = -13;
+        memo->Font().Style = cell.bold ? 1 : 0;
+        memo->Frame.Typ = TfrxFrame::AllSides;
+        memo->VAlign = TfrxCustomMemoView::vaCenter;
+    }
+    return page;
+}
+
+const std::vector<std::unique_ptr<TfrxReportPage>>& preparedPages()
+{
+    static const std::vector<std::unique_ptr<TfrxReportPage>> pages = [] {
+        std::vector<std::unique_ptr<TfrxReportPage>> result;
+        for (int number = 0; number < pageCount; ++number)
+            result.push_back(preparedPage(number));
+        return result;
+    }();
+    return pages;
+}
+
+const TfrxReportPage& pageAt(int index)
+{
+    return *preparedPages()[std::size_t(index)];
+}
+
+void larkspurPdfExport(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    TfrxPDFExport filter;
+    filter.FileName = folder.filePath(QStringLiteral("report.pdf"));
+    filter.Title = QStringLiteral("Отчёт о продажах");
+    for (auto _ : state)
+        exportPages(filter, pageCount, pageAt);
+    state.counters["pages_per_s"] = benchmark::Counter(double(state.iterations()) * pageCount, benchmark::Counter::kIsRate);
+}
+
+// The same texts and frames as the text objects give: fonts in pixels,
+// text inside the gaps, centred vertically, a hairline-free one-unit frame.
+void bareQPdfWriter(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString fileName = folder.filePath(QStringLiteral("report.pdf"));
+    QFont plain(QStringLiteral("Arial"));
+    plain.setPixelSize(13);
+    QFont bold = plain;
+    bold.setBold(true);
+    std::vector<std::vector<Cell>> cells;
+    for (int number = 0; number < pageCount; ++number)
+        cells.push_back(pageCells(number));
+    for (auto _ : state) {
+        writeBarePdf(fileName, pageCount, [&](QPainter& painter, int number) {
+            painter.translate(margin, margin);
+            for (const Cell& cell : cells[std::size_t(number)]) {
+                painter.setFont(cell.bold ? bold : plain);
+                painter.setPen(Qt::black);
+                painter.drawText(cell.rect.adjusted(2, 1, -2, -1), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, cell.text);
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(Qt::black);
+                painter.drawRect(QRectF(cell.rect.left() - 0.5, cell.rect.top() - 0.5, cell.rect.width() + 1, 1));
+                painter.drawRect(QRectF(cell.rect.left() - 0.5, cell.rect.bottom() - 0.5, cell.rect.width() + 1, 1));
+                painter.drawRect(QRectF(cell.rect.left() - 0.5, cell.rect.top() - 0.5, 1, cell.rect.height() + 1));
+                painter.drawRect(QRectF(cell.rect.right() - 0.5, cell.rect.top() - 0.5, 1, cell.rect.height() + 1));
+                painter.setBrush(Qt::NoBrush);
+            }
+        });
+    }
+    state.counters["pages_per_s"] = benchmark::Counter(double(state.iterations()) * pageCount, benchmark::Counter::kIsRate);
+}
+
+void larkspurTiffExport(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    TfrxTIFFExport filter;
+    filter.FileName = folder.filePath(QStringLiteral("report.tif"));
+    filter.PageNumbers = QStringLiteral("1-%1").arg(tiffPageCount);
+    for (auto _ : state)
+        exportPages(filter, pageCount, pageAt);
+    state.counters["pages_per_s"] = benchmark::Counter(double(state.iterations()) * tiffPageCount, benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(larkspurPdfExport)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(bareQPdfWriter)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(larkspurTiffExport)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    preparedPages();
+    benchmark::Initialize(&argc, argv);
+    FigureReporter reporter("pages_per_s");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const double ours = reporter.rates["larkspurPdfExport"];
+    const double qt = reporter.rates["bareQPdfWriter"];
+    std::printf("FIGURE pdf_pages_per_s %.1f\n", ours);
+    // Our time over the bare program's for the same pages.
+    if (ours > 0)
+        std::printf("FIGURE pdf_export_vs_qpdfwriter %.3f\n", qt / ours);
+    std::printf("FIGURE tiff_pages_per_s %.1f\n", reporter.rates["larkspurTiffExport"]);
+    return 0;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "reportpack/render/fontspec.h"
+#include "reportpack/render/framestyle.h"
+#include "reportpack/render/memostyle.h"
+
+class TFont;
+class TfrxCustomMemoView;
+class TfrxFrame;
+
+// The looks of report objects as the drawing routines take them. Enumerated
+// values out of range (a damaged file) fall back to the defaults of a new
+// object, so that any object can be drawn.
+
+FontSpec fontSpecOf(const TFont& font);
+FrameStyle frameStyleOf(const TfrxFrame& frame);
+MemoStyle memoStyleOf(const TfrxCustomMemoView& memo);
+
+// BrushStyle of a report object; bsSolid for a value out of range.
+BrushStyle brushStyleOf(int brushStyle);

@@ -1,0 +1,70 @@
+#include "reportpack/exports/exportfilters.h"
+
+#include "reportpack/exports/exportfilter.h"
+#include "reportpack/exports/exportrun.h"
+#include "reportpack/exports/unavailableexport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace {
+
+struct TableRow {
+    const char* className;
+    const char* defaultExt;
+    bool available;
+};
+
+const TableRow sessionTable[] = {
+    {"TfrxBIFFExport", ".xls", false},   {"TfrxXMLExport", ".xls", false},
+    {"TfrxRTFExport", ".rtf", false},    {"TfrxPDFExport", ".pdf", true},
+    {"TfrxODSExport", ".ods", false},    {"TfrxODTExport", ".odt", false},
+    {"TfrxHTMLExport", ".html", false},  {"TfrxCSVExport", ".csv", false},
+    {"TfrxDBFExport", ".dbf", false},    {"TfrxBMPExport", ".bmp", true},
+    {"TfrxJPEGExport", ".jpg", true},    {"TfrxTIFFExport", ".tif", true},
+    {"TfrxGIFExport", ".gif", true},     {"TfrxSimpleTextExport", ".txt", false},
+    {"TfrxTXTExport", ".prn", false},    {"TfrxXLSXExport", ".xlsx", false},
+};
+
+} // namespace
+
+TEST(ExportFiltersTest, SessionTableInOrder)
+{
+    const auto filters = createExportFilters();
+    ASSERT_EQ(filters.size(), std::size(sessionTable));
+    for (std::size_t position = 0; position < filters.size(); ++position) {
+        const TfrxCustomExportFilter& filter = *filters[position];
+        const TableRow& row = sessionTable[position];
+        EXPECT_EQ(filter.ClassName().toStdString(), row.className) << position;
+        EXPECT_EQ(filter.DefaultExt.toStdString(), row.defaultExt) << position;
+        EXPECT_FALSE(filter.GetDescription().isEmpty()) << position;
+        EXPECT_EQ(dynamic_cast<const TfrxUnavailableExport*>(&filter) == nullptr, row.available) << position;
+        // The settings of a new filter.
+        EXPECT_TRUE(filter.ShowDialog);
+        EXPECT_TRUE(filter.ShowProgress);
+        EXPECT_FALSE(filter.OpenAfterExport);
+        EXPECT_TRUE(filter.FileName.isEmpty());
+        EXPECT_TRUE(filter.PageNumbers.isEmpty());
+    }
+}
+
+TEST(ExportFiltersTest, FormatsNotWrittenYetRefuseToRunAndNameTheFormat)
+{
+    QTemporaryDir folder;
+    const auto filters = createExportFilters();
+    for (const auto& filter : filters) {
+        if (!dynamic_cast<TfrxUnavailableExport*>(filter.get()))
+            continue;
+        filter->FileName = folder.filePath(QStringLiteral("r") + filter->DefaultExt);
+        try {
+            exportPages(*filter, 0, [](int) -> const TfrxReportPage& { throw std::logic_error("no page"); });
+            ADD_FAILURE() << filter->ClassName().toStdString();
+        } catch (const ExportNotAvailableError& error) {
+            EXPECT_EQ(QString::fromStdString(error.what()),
+                      QStringLiteral("Экспорт в формат «%1» в этой сборке пока недоступен").arg(filter->GetDescription()));
+        }
+    }
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
+}
