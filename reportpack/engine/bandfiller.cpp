@@ -1,6 +1,6 @@
 #include "reportpack/engine/bandfiller.h"
 
-#include "reportpack/engine/memostyleofview.h"
+#include "reportpack/render/reportstyles.h"
 #include "reportpack/engine/objectcopy.h"
 #include "reportpack/engine/reportexpressioncontext.h"
 #include "reportpack/engine/textmeasurer.h"
@@ -130,7 +130,7 @@ void BandFiller::fillView(TfrxView& copy, const TfrxView& source)
         target.SetText(text);
         applyHighlight(target);
         if (target.AutoWidth && m_measurer)
-            target.Width = m_measurer->textWidth(text, memoStyleOfView(target));
+            target.Width = m_measurer->textWidth(text, memoStyleOf(target));
         return;
     }
     if (const auto* checkBox = dynamic_cast<const TfrxCheckBoxView*>(&source)) {
@@ -211,7 +211,7 @@ void BandFiller::stretch(TfrxBand& band)
         Placed item{view, view->Top, view->Top + view->Height};
         auto* memo = dynamic_cast<TfrxCustomMemoView*>(view);
         if (memo && memo->StretchMode == smActualHeight && m_measurer) {
-            const double height = m_measurer->textHeight(memo->Text(), memoStyleOfView(*memo), memo->Width);
+            const double height = m_measurer->textHeight(memo->Text(), memoStyleOf(*memo), memo->Width);
             item.growth = height - memo->Height;
             memo->Height = height;
         }
