@@ -6,6 +6,7 @@
 #include "reportfile/dbdatasets.h"
 #include "reportfile/fileerror.h"
 #include "reportfile/filer.h"
+#include "reportfile/previewpages.h"
 #include "reportfile/reportfileerrors.h"
 #include "reportfile/reporthost.h"
 #include "reportfile/reportpage.h"
@@ -408,6 +409,13 @@ void TfrxReport::DefineProperties(TfrxFiler& Filer)
     Filer.DefineCollection(QStringLiteral("Datasets"), &DataSets);
     Filer.DefineCollection(QStringLiteral("Variables"), &Variables);
     Filer.DefineCollection(QStringLiteral("Style"), &Styles);
+}
+
+TfrxPreviewPages& TfrxReport::PreviewPages()
+{
+    if (!m_previewPages)
+        m_previewPages = std::make_unique<TfrxPreviewPages>(this);
+    return *m_previewPages;
 }
 
 const TfrxClassInfo& TfrxReport::staticClassInfo()
