@@ -8,7 +8,9 @@
 #include "reportfile/xmlserializer.h"
 #include "reportfile/xmltext.h"
 
+#include <array>
 #include <cmath>
+#include <unordered_map>
 
 namespace {
 
@@ -23,7 +25,7 @@ struct Resolved
     explicit operator bool() const { return property != nullptr; }
 };
 
-Resolved resolve(const TPersistent& obj, QStringView path)
+Resolved resolveByName(const TPersistent& obj, QStringView path)
 {
     const TPersistent* current = &obj;
     for (qsizetype dot = path.indexOf(QLatin1Char('.')); dot >= 0; dot = path.indexOf(QLatin1Char('.'))) {
@@ -48,6 +50,69 @@ Resolved resolve(const TPersistent& obj, QStringView path)
     default:
         return property->IsOrdinal() && property->GetOrdinal ? Resolved{current, property} : Resolved{};
     }
+}
+
+// The properties along a dotted path, looked up once per class and path: a
+// diff reads some fifty paths per object, and name lookups would dominate.
+struct PropertyChain
+{
+    std::array<const TfrxPropertyInfo*, 4> steps{};
+    int count = 0; // 0: the class does not publish the path
+};
+
+struct ChainKey
+{
+    const TfrxClassInfo* info;
+    const char* path; // a literal: its address names it
+    bool operator==(const ChainKey&) const = default;
+};
+
+struct ChainKeyHash
+{
+    size_t operator()(const ChainKey& key) const
+    {
+        return std::hash<const void*>()(key.info) * 31 + std::hash<const void*>()(key.path);
+    }
+};
+
+PropertyChain chainOf(const TPersistent& obj, const char* path)
+{
+    PropertyChain chain;
+    const Resolved resolved = resolveByName(obj, QString::fromLatin1(path));
+    if (!resolved)
+        return chain;
+    // Walk again to record the nested object properties on the way.
+    const TPersistent* current = &obj;
+    QLatin1StringView rest(path);
+    for (qsizetype dot = rest.indexOf(QLatin1Char('.')); dot >= 0; dot = rest.indexOf(QLatin1Char('.'))) {
+        if (chain.count == int(chain.steps.size()) - 1)
+            return PropertyChain();
+        const TfrxPropertyInfo* nested = current->classInfo().FindProperty(QString(rest.left(dot)));
+        chain.steps[static_cast<size_t>(chain.count++)] = nested;
+        current = nested->GetObject(*current);
+        rest = rest.sliced(dot + 1);
+    }
+    chain.steps[static_cast<size_t>(chain.count++)] = resolved.property;
+    return chain;
+}
+
+Resolved resolve(const TPersistent& obj, const char* path)
+{
+    thread_local std::unordered_map<ChainKey, PropertyChain, ChainKeyHash> chains;
+    const ChainKey key{&obj.classInfo(), path};
+    auto found = chains.find(key);
+    if (found == chains.end())
+        found = chains.emplace(key, chainOf(obj, path)).first;
+    const PropertyChain& chain = found->second;
+    if (chain.count == 0)
+        return {};
+    const TPersistent* holder = &obj;
+    for (int i = 0; i < chain.count - 1; ++i) {
+        holder = chain.steps[static_cast<size_t>(i)]->GetObject(*holder);
+        if (!holder)
+            return {};
+    }
+    return {holder, chain.steps[static_cast<size_t>(chain.count - 1)]};
 }
 
 bool differs(const Resolved& a, const Resolved& b)
@@ -94,30 +159,30 @@ public:
         m_out += value;
         m_out += QLatin1Char('"');
     }
-    // Name="value" when the value at Path differs from the source's.
-    void ifDiffers(QLatin1StringView name, QStringView path)
+    // Name="value" when the value at Path (a literal) differs from the source's.
+    void ifDiffers(QLatin1StringView name, const char* path)
     {
         const Resolved own = resolve(m_obj, path);
         const Resolved theirs = resolve(m_source, path);
         if (own && theirs && differs(own, theirs))
             attribute(name, valueText(own));
     }
-    void ifDiffers(QLatin1StringView path) { ifDiffers(path, QString(path)); }
-    void always(QLatin1StringView name, QStringView path)
+    void ifDiffers(const char* path) { ifDiffers(QLatin1StringView(path), path); }
+    void always(QLatin1StringView name, const char* path)
     {
         if (const Resolved own = resolve(m_obj, path))
             attribute(name, valueText(own));
     }
     // Name="value" when the object's value at Path differs from its own value
     // at Reference (a frame line against its frame).
-    void ifDiffersFromOwn(QLatin1StringView path, QStringView reference)
+    void ifDiffersFromOwn(const char* path, const char* reference)
     {
-        const Resolved own = resolve(m_obj, QString(path));
+        const Resolved own = resolve(m_obj, path);
         const Resolved other = resolve(m_obj, reference);
         if (own && other && differs(own, other))
-            attribute(path, valueText(own));
+            attribute(QLatin1StringView(path), valueText(own));
     }
-    bool sourceDiffers(QStringView path) const
+    bool sourceDiffers(const char* path) const
     {
         const Resolved own = resolve(m_obj, path);
         const Resolved theirs = resolve(m_source, path);
@@ -133,42 +198,49 @@ private:
 
 void writeBaseDiff(DiffWriter& diff, const TfrxComponent& obj)
 {
-    diff.ifDiffers(QLatin1StringView("l"), u"Left");
+    diff.ifDiffers(QLatin1StringView("l"), "Left");
     if (obj.InheritsFrom<TfrxBand>())
-        diff.always(QLatin1StringView("t"), u"Top");
+        diff.always(QLatin1StringView("t"), "Top");
     else
-        diff.ifDiffers(QLatin1StringView("t"), u"Top");
+        diff.ifDiffers(QLatin1StringView("t"), "Top");
     const auto* memo = dynamic_cast<const TfrxCustomMemoView*>(&obj);
     if (!memo || !memo->AutoWidth)
-        diff.ifDiffers(QLatin1StringView("w"), u"Width");
-    diff.ifDiffers(QLatin1StringView("h"), u"Height");
-    diff.ifDiffers(QLatin1StringView("Visible"));
+        diff.ifDiffers(QLatin1StringView("w"), "Width");
+    diff.ifDiffers(QLatin1StringView("h"), "Height");
+    diff.ifDiffers("Visible");
     if (!obj.ParentFont()) {
         for (const char* path : {"Font.Name", "Font.Size", "Font.Color", "Font.Style", "Font.Charset"})
-            diff.ifDiffers(QLatin1StringView(path));
+            diff.ifDiffers(path);
     }
-    diff.ifDiffers(QLatin1StringView("ParentFont"));
-    diff.ifDiffers(QLatin1StringView("Tag"));
+    diff.ifDiffers("ParentFont");
+    diff.ifDiffers("Tag");
 }
 
 void writeFrameDiff(DiffWriter& diff)
 {
     for (const char* path : {"Frame.Color", "Frame.DropShadow", "Frame.ShadowColor", "Frame.ShadowWidth", "Frame.Style",
              "Frame.Typ", "Frame.Width"})
-        diff.ifDiffers(QLatin1StringView(path));
+        diff.ifDiffers(path);
     // A line that follows a changed frame setting is written against the frame,
     // else against the source's line.
-    static const char* const sides[] = {"LeftLine", "TopLine", "RightLine", "BottomLine"};
-    static const char* const settings[] = {"Color", "Style", "Width"};
-    for (const char* side : sides) {
-        for (const char* setting : settings) {
-            const QByteArray path = QByteArray("Frame.") + side + '.' + setting;
-            const QString framePath = QLatin1String("Frame.") + QLatin1String(setting);
-            if (diff.sourceDiffers(framePath))
-                diff.ifDiffersFromOwn(QLatin1StringView(path), framePath);
-            else
-                diff.ifDiffers(QLatin1StringView(path));
-        }
+    struct SideSetting
+    {
+        const char* line;
+        const char* frame;
+    };
+    static constexpr SideSetting sides[] = {
+        {"Frame.LeftLine.Color", "Frame.Color"}, {"Frame.LeftLine.Style", "Frame.Style"},
+        {"Frame.LeftLine.Width", "Frame.Width"}, {"Frame.TopLine.Color", "Frame.Color"},
+        {"Frame.TopLine.Style", "Frame.Style"}, {"Frame.TopLine.Width", "Frame.Width"},
+        {"Frame.RightLine.Color", "Frame.Color"}, {"Frame.RightLine.Style", "Frame.Style"},
+        {"Frame.RightLine.Width", "Frame.Width"}, {"Frame.BottomLine.Color", "Frame.Color"},
+        {"Frame.BottomLine.Style", "Frame.Style"}, {"Frame.BottomLine.Width", "Frame.Width"},
+    };
+    for (const SideSetting& side : sides) {
+        if (diff.sourceDiffers(side.frame))
+            diff.ifDiffersFromOwn(side.line, side.frame);
+        else
+            diff.ifDiffers(side.line);
     }
 }
 
@@ -176,10 +248,10 @@ void writeViewDiff(DiffWriter& diff, const TfrxComponent& obj)
 {
     writeBaseDiff(diff, obj);
     for (const char* path : {"BrushStyle", "Align", "Color"})
-        diff.ifDiffers(QLatin1StringView(path));
+        diff.ifDiffers(path);
     writeFrameDiff(diff);
     for (const char* path : {"Cursor", "Printable", "TagStr", "URL", "Hint", "ShowHint"})
-        diff.ifDiffers(QLatin1StringView(path));
+        diff.ifDiffers(path);
 }
 
 QString memoText(const TfrxCustomMemoView& memo)
@@ -195,12 +267,12 @@ void writeMemoDiff(DiffWriter& diff, TfrxCustomMemoView& memo)
     writeViewDiff(diff, memo);
     for (const char* path : {"AutoWidth", "CharSpacing", "GapX", "GapY", "HAlign", "Highlight.Active", "LineSpacing",
              "UseDefaultCharset"})
-        diff.ifDiffers(QLatin1StringView(path));
+        diff.ifDiffers(path);
     diff.attribute(QLatin1StringView("u"), memoText(memo));
     for (const char* path : {"ParagraphGap", "Rotation", "RTLReading", "Underlines", "VAlign", "WordWrap",
              "DisplayFormat.Kind", "DisplayFormat.DecimalSeparator", "DisplayFormat.ThousandSeparator",
              "DisplayFormat.FormatStr"})
-        diff.ifDiffers(QLatin1StringView(path));
+        diff.ifDiffers(path);
     if (memo.FirstParaBreak)
         diff.attribute(QLatin1StringView("FirstParaBreak"), QStringLiteral("1"));
     if (memo.LastParaBreak)
@@ -223,7 +295,7 @@ void writePictureDiff(DiffWriter& diff, const TfrxPictureView& picture)
 
 QString frxPropertyDiffText(const TPersistent& Obj, QStringView Path)
 {
-    const Resolved resolved = resolve(Obj, Path);
+    const Resolved resolved = resolveByName(Obj, Path);
     return resolved ? valueText(resolved) : QString();
 }
 
