@@ -226,6 +226,7 @@ int main(int argc, char** argv)
         4 + 1 + kDataBands * (1 + kMemosPerBand), fileSize / (1024 * 1024), now() - start);
 
     QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")), {QStringLiteral("--measure"), g_path});
     child.waitForFinished(-1);
     QMap<QString, double> measured;
