@@ -6,6 +6,7 @@
 // with --measure FILE), so that generating the file does not count: the child
 // notes its resident size before the load, resets the kernel's high-water mark
 // and reads VmHWM after loading and rebuilding pages 10,000 and 1.
+#include "benchtiming.h"
 #include "figurereporter.h"
 
 #include "reportfile/bands.h"
@@ -22,7 +23,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -32,11 +32,6 @@ namespace {
 constexpr int kPages = 20000;
 constexpr int kDataBands = 8;
 constexpr int kMemosPerBand = 4;
-
-double now()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 // A value of /proc/self/status in bytes ("VmRSS", "VmHWM").
 qint64 statusBytes(const char* key)
@@ -117,15 +112,15 @@ int measure(const QString& path)
     }
     TfrxReport report;
     TfrxPreviewPages& pages = report.PreviewPages();
-    double start = now();
+    double start = benchNow();
     auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::ReadOnly))
         return 1;
     pages.LoadFromStream(std::move(file), true);
-    const double load = now() - start;
-    start = now();
+    const double load = benchNow() - start;
+    start = benchNow();
     pages.Page(9999);
-    const double firstRebuild = now() - start;
+    const double firstRebuild = benchNow() - start;
     pages.Page(0);
     const qint64 peak = statusBytes("VmHWM:");
     std::printf("baseline %lld\npeak %lld\nload %.6f\nfirst_rebuild %.6f\npages %d\n", static_cast<long long>(baseline),
@@ -148,22 +143,9 @@ TfrxPreviewPages& loadedPages()
     return g_loaded->PreviewPages();
 }
 
-// The fastest iteration, as the counter the reporter keeps.
-template <class Body>
-void timed(benchmark::State& state, Body body)
-{
-    double best = 1e9;
-    for (auto _ : state) {
-        const double start = now();
-        body();
-        best = std::min(best, now() - start);
-    }
-    state.counters["seconds"] = best;
-}
-
 void BM_DocumentPartialLoad(benchmark::State& state)
 {
-    timed(state, [] {
+    timeFastest(state, [] {
         TfrxXMLDocument document;
         document.LoadFromFile(g_path);
     });
@@ -171,7 +153,7 @@ void BM_DocumentPartialLoad(benchmark::State& state)
 
 void BM_PreparedReportPartialLoad(benchmark::State& state)
 {
-    timed(state, [] {
+    timeFastest(state, [] {
         TfrxPreviewPages pages;
         auto file = std::make_unique<QFile>(g_path);
         file->open(QIODevice::ReadOnly);
@@ -187,9 +169,9 @@ void BM_PageRebuild(benchmark::State& state)
     int next = 2;
     double total = 0;
     for (auto _ : state) {
-        const double start = now();
+        const double start = benchNow();
         pages.Page(next);
-        total += now() - start;
+        total += benchNow() - start;
         next = next * 7919 % kPages;
         if (next < 2)
             next += 2;
@@ -202,7 +184,7 @@ void BM_Resave(benchmark::State& state)
 {
     TfrxPreviewPages& pages = loadedPages();
     QTemporaryDir folder;
-    timed(state, [&] { pages.SaveToFile(folder.filePath(QStringLiteral("resaved.fp3"))); });
+    timeFastest(state, [&] { pages.SaveToFile(folder.filePath(QStringLiteral("resaved.fp3"))); });
 }
 
 BENCHMARK(BM_DocumentPartialLoad)->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -219,11 +201,11 @@ int main(int argc, char** argv)
 
     QTemporaryDir folder;
     g_path = folder.filePath(QStringLiteral("large.fp3"));
-    double start = now();
+    double start = benchNow();
     generate(g_path);
     const double fileSize = static_cast<double>(QFileInfo(g_path).size());
     std::printf("prepared report: %d pages, %d objects a page, %.1f MB, generated in %.1f s\n", kPages,
-        4 + 1 + kDataBands * (1 + kMemosPerBand), fileSize / (1024 * 1024), now() - start);
+        4 + 1 + kDataBands * (1 + kMemosPerBand), fileSize / (1024 * 1024), benchNow() - start);
 
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -5,9 +5,21 @@
 
 #include <cmath>
 
+#include "reportfile/reportfileerrors.h"
+
 namespace {
 const QString kOutline = QStringLiteral("outline");
+
+// An attribute of a loaded entry; a damaged character reference reads as empty.
+QString entryProp(const TfrxXMLItem* entry, const char* name)
+{
+    try {
+        return entry->Prop(QLatin1String(name));
+    } catch (const EConvertError&) {
+        return QString();
+    }
 }
+} // namespace
 
 TfrxPreviewOutline::TfrxPreviewOutline(TfrxXMLItem* DocumentRoot, std::function<int()> CurrentPage)
     : m_root(DocumentRoot), m_currentPage(std::move(CurrentPage))
@@ -57,8 +69,7 @@ TfrxCustomOutline::Item TfrxPreviewOutline::GetItem(int Index) const
     if (!level || Index < 0 || Index >= level->Count())
         return {};
     const TfrxXMLItem* entry = level->Items(Index);
-    return {entry->Prop(QStringLiteral("text")), entry->Prop(QStringLiteral("page")).toInt(),
-        entry->Prop(QStringLiteral("top")).toInt()};
+    return {entryProp(entry, "text"), entryProp(entry, "page").toInt(), entryProp(entry, "top").toInt()};
 }
 
 int TfrxPreviewOutline::Count() const

@@ -1,5 +1,6 @@
 #include "reportfile/previewpages.h"
 
+#include "reportfile/atomicfile.h"
 #include "reportfile/bands.h"
 #include "reportfile/classregistry.h"
 #include "reportfile/fileerror.h"
@@ -16,7 +17,6 @@
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -62,6 +62,16 @@ void writeInFull(TfrxXMLSerializer& serializer, TfrxComponent* obj, TfrxXMLItem*
     item->SetText(elementText(serializer.ObjToXML(obj)));
     for (const auto& child : obj->Objects())
         writeInFull(serializer, child.get(), item->Add());
+}
+
+// An attribute of a loaded element; a damaged character reference reads as empty.
+QString safeProp(const TfrxXMLItem* item, const QString& name)
+{
+    try {
+        return item->Prop(name);
+    } catch (const EConvertError&) {
+        return QString();
+    }
 }
 
 double parsedFloat(const QString& text, bool* ok)
@@ -362,7 +372,7 @@ void TfrxPreviewPages::writeObject(TfrxXMLItem* parent, TfrxComponent* obj, int 
         }
     }
     TfrxXMLItem* item = parent->Add();
-    if (source && source->classInfo().Name() == obj->classInfo().Name()) {
+    if (source && &source->classInfo() == &obj->classInfo()) {
         if (auto* picture = dynamic_cast<TfrxPictureView*>(obj))
             storePicture(picture);
         item->SetName(alias);
@@ -421,7 +431,7 @@ double TfrxPreviewPages::geometry(const TfrxXMLItem* item, const char* shortName
     for (const char* name : {shortName, longName}) {
         const QString attribute = QLatin1String(name);
         if (item->PropExists(attribute)) {
-            const double value = parsedFloat(item->Prop(attribute), &ok);
+            const double value = parsedFloat(safeProp(item, attribute), &ok);
             if (ok)
                 return value;
         }
@@ -546,11 +556,11 @@ void TfrxPreviewPages::ResetLogicalPageNumber()
     TfrxXMLItem* numbers = child("logicalpagenumbers");
     if (!numbers || m_curPage < 0 || m_curPage >= numbers->Count())
         return;
-    const QString total = numbers->Items(m_curPage)->Prop(QStringLiteral("n"));
+    const QString total = safeProp(numbers->Items(m_curPage), QStringLiteral("n"));
     for (int i = m_curPage; i >= 0; --i) {
         TfrxXMLItem* number = numbers->Items(i);
         number->SetProp(QStringLiteral("t"), total);
-        if (number->Prop(QStringLiteral("n")) == QLatin1String("1"))
+        if (safeProp(number, QStringLiteral("n")) == QLatin1String("1"))
             break;
     }
 }
@@ -560,7 +570,7 @@ int TfrxPreviewPages::LogicalPageNo(int Index) const
     const TfrxXMLItem* numbers = child("logicalpagenumbers");
     if (!numbers || Index < 0 || Index >= numbers->Count())
         return Index + 1;
-    return numbers->Items(Index)->Prop(QStringLiteral("n")).toInt();
+    return safeProp(numbers->Items(Index), QStringLiteral("n")).toInt();
 }
 
 int TfrxPreviewPages::LogicalTotalPages(int Index) const
@@ -568,7 +578,7 @@ int TfrxPreviewPages::LogicalTotalPages(int Index) const
     const TfrxXMLItem* numbers = child("logicalpagenumbers");
     if (!numbers || Index < 0 || Index >= numbers->Count())
         return 0;
-    return numbers->Items(Index)->Prop(QStringLiteral("t")).toInt();
+    return safeProp(numbers->Items(Index), QStringLiteral("t")).toInt();
 }
 
 int TfrxPreviewPages::GetLogicalPageNo() const
@@ -675,10 +685,15 @@ QSize TfrxPreviewPages::PageSize(int Index)
     const int index = item->Name().startsWith(QLatin1String("page"), Qt::CaseInsensitive)
         ? QStringView(item->Name()).sliced(4).left(5).toInt(&ok)
         : -1;
-    if (ok && index >= 0 && index < SourcePageCount())
+    if (ok && index >= 0 && index < SourcePageCount()) {
         page = m_sourcePages[static_cast<size_t>(index)].page.get();
-    else
-        page = Page(Index);
+    } else {
+        try {
+            page = Page(Index);
+        } catch (const std::runtime_error&) {
+            // A page that cannot be rebuilt has no size; Page() reports why.
+        }
+    }
     if (!page)
         return QSize(0, 0);
     const auto pixels = [](double millimetres) {
@@ -746,13 +761,7 @@ void TfrxPreviewPages::SaveToStream(QIODevice* Stream)
 
 void TfrxPreviewPages::SaveToFile(const QString& FileName)
 {
-    QSaveFile file(FileName);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        throw TfrxFileError(TfrxFileError::createMessage(FileName, file.errorString()));
-    SaveToStream(&file);
-    if (!file.commit())
-        throw TfrxFileError(TfrxFileError::createMessage(FileName, file.errorString()));
+    frxWriteFileAtomically(FileName, [this](QIODevice* file) { SaveToStream(file); });
 }
 
 bool TfrxPreviewPages::LoadFromFile(const QString& FileName, bool ExceptionIfNotFound)
@@ -792,7 +801,7 @@ void TfrxPreviewPages::readDocument()
                  "ReportOptions.Name"}) {
             const QString name = QLatin1String(path);
             if (settings->PropExists(name))
-                text += QLatin1Char(' ') + name + QLatin1String("=\"") + frxStrToXML(settings->Prop(name))
+                text += QLatin1Char(' ') + name + QLatin1String("=\"") + frxStrToXML(safeProp(settings, name))
                     + QLatin1Char('"');
         }
         TfrxXMLSerializer serializer;

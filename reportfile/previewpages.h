@@ -74,7 +74,8 @@ public:
     // None outside 0..Count-1. Throws EClassNotFound for an element that names
     // no alias and no class.
     TfrxReportPage* Page(int Index);
-    // Width and height of page Index in pixels, rounded; (0, 0) outside the range.
+    // Width and height of page Index in pixels, rounded; (0, 0) outside the
+    // range and for a page that cannot be rebuilt.
     QSize PageSize(int Index);
 
     // Clears, then loads the file without partial loading. A missing file

@@ -1,5 +1,6 @@
 #include "reportfile/report.h"
 
+#include "reportfile/atomicfile.h"
 #include "reportfile/bands.h"
 #include "reportfile/classregistry.h"
 #include "reportfile/dataset.h"
@@ -18,7 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <cstdio>
@@ -354,12 +354,7 @@ void TfrxReport::SaveToFile(const QString& FileName)
         parent.replace(QLatin1Char('\\'), QLatin1Char('/'));
         ParentReport = QFileInfo(FileName).absoluteDir().relativeFilePath(parent);
     }
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw TfrxFileError(TfrxFileError::createMessage(FileName, file.errorString()));
-    SaveToStream(&file);
-    if (!file.commit())
-        throw TfrxFileError(TfrxFileError::writeMessage(&file));
+    frxWriteFileAtomically(FileName, [this](QIODevice* file) { SaveToStream(file); });
 }
 
 void TfrxReport::SaveToStream(QIODevice* Stream, bool SaveChildren, bool SaveDefaultValues, bool UseGetAncestor)

@@ -577,3 +577,66 @@ TEST(PictureCacheTest, GraphicClassIsToldByTheBytes)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PreparedReportBuildTest, ObjectMadeLaterIsEnteredIntoItsSourcePage)
+{
+    SampleReport sample;
+    TfrxPreviewPages& pages = sample.pages();
+    sample.startPage();
+    auto* footer = sample.page->CreateChild<TfrxPageFooter>();
+    footer->SetBounds(0, 1000, 718, 30);
+    auto* number = footer->CreateChild<TfrxMemoView>();
+    number->SetBounds(600, 5, 100, 20);
+    number->SetText(QStringLiteral("Page 1"));
+    pages.AddToSourcePage(footer);
+    pages.AddObject(footer);
+    LoadedDocument saved(savedBytes(pages));
+    EXPECT_EQ(saved.text(QStringLiteral("dictionary/b2")), QStringLiteral("name=\"Page0.PageFooter1\""));
+    EXPECT_EQ(saved.text(QStringLiteral("dictionary/m2")), QStringLiteral("name=\"Page0.Memo2\""));
+    EXPECT_EQ(saved.text(QStringLiteral("previewpages/page0/b2/m2")), QStringLiteral("u=\"Page 1\""));
+}
+
+TEST(PreparedReportBuildTest, EachReportPageBecomesOneSourcePage)
+{
+    SampleReport sample;
+    auto* second = sample.report.CreateChild<TfrxReportPage>();
+    auto* title = second->CreateChild<TfrxReportTitle>();
+    title->SetBounds(0, 0, 718, 50);
+    TfrxPreviewPages& pages = sample.pages();
+    sample.startPage();
+    sample.printBand(0, QStringLiteral("first"));
+    pages.AddPage(second);
+    pages.AddObject(title);
+    sample.startPage();
+    EXPECT_EQ(pages.SourcePageCount(), 2);
+    QStringList names;
+    for (int i = 0; i < pages.Count(); ++i)
+        names.append(pages.Document().Root()->FindItem(QStringLiteral("previewpages"))->Items(i)->Name());
+    EXPECT_EQ(names, QStringList({"page0", "page1", "page0"}));
+    LoadedDocument saved(savedBytes(pages));
+    EXPECT_EQ(saved.text(QStringLiteral("dictionary/b2")), QStringLiteral("name=\"Page1.ReportTitle1\""));
+    TfrxPreviewPages reloaded;
+    loadBytes(reloaded, savedBytes(pages));
+    EXPECT_EQ(describe(reloaded.Page(1)), QStringList({"TfrxReportTitle ReportTitle1 0,0 718x50"}));
+}
+
+} // namespace
+
+namespace {
+
+// Found by fuzzing: a broken character reference in an attribute that is read
+// after the load.
+TEST(DamagedPreparedReportTest, BrokenReferencesReadAsEmptyValues)
+{
+    TfrxPreviewPages pages;
+    loadBytes(pages, "<?xml version=\"1.0\"?><preparedreport><previewpages><page0/></previewpages>"
+                     "<logicalpagenumbers><page n=\"&#s4;\"/></logicalpagenumbers>"
+                     "<outline><item text=\"&#s4;\" page=\"0\" top=\"&#x;\"/></outline></preparedreport>");
+    EXPECT_EQ(pages.Outline().GetItem(0).Text, QString());
+    EXPECT_EQ(pages.Outline().GetItem(0).Top, 0);
+    EXPECT_EQ(pages.LogicalPageNo(0), 0);
+}
+
+} // namespace
