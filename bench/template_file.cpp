@@ -1,5 +1,6 @@
 // Template load and save against the bare XML document on the same bytes: a
 // generated template of 10,000 text objects (100 bands of 100 memos each).
+#include "benchtiming.h"
 #include "figurereporter.h"
 
 #include "reportfile/bands.h"
@@ -10,7 +11,6 @@
 
 #include <QBuffer>
 
-#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -47,22 +47,11 @@ const QByteArray& templateBytes()
     return bytes;
 }
 
-double now()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// The fastest iteration of each benchmark, as the counter the reporter keeps.
+// The fastest iteration, with the template's bytes as throughput.
 template <class Body>
 void timed(benchmark::State& state, Body body)
 {
-    double best = 1e9;
-    for (auto _ : state) {
-        const double start = now();
-        body();
-        best = std::min(best, now() - start);
-    }
-    state.counters["seconds"] = best;
+    timeFastest(state, body);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * templateBytes().size());
 }
 

@@ -39,7 +39,7 @@ public:
 // What a report engine needs of the prepared-pages container while it prepares
 // a report. Pages are appended one at a time: AddPage starts a page printed
 // from a report page, AddObject then places bands (with their views) on it at
-// their own absolute positions. A report page is entered as a source page the
+// their own positions (see AddObject). A report page is entered as a source page the
 // first time it is printed, so that the objects printed from it are stored as
 // differences from it.
 class TfrxCustomPreviewPages
@@ -64,7 +64,9 @@ public:
     // existing page current and empties it.
     virtual void AddPage(TfrxReportPage* Page) = 0;
     // Places Obj (a band with its views, or a single view) on the current page.
-    // Obj must come from a source page; its position is absolute on the page.
+    // Obj must come from a source page (it is matched to its source object by
+    // name). A band's Left and Top are pixels from the top-left corner of the
+    // page's printable area (inside the margins); its views are relative to it.
     virtual void AddObject(TfrxComponent* Obj) = 0;
     // Enters Page and all its objects as a source page (copied) and gives every
     // object an alias. Does nothing when Page already is a source page.

@@ -22,6 +22,13 @@ public:
     const QByteArray& Image() const { return m_image; }
     void SetGraphic(const QString& graphicClass, const QByteArray& image);
     void Clear();
+    // The graphic class whose file image image is, told by its signature alone
+    // (BMP, JPEG, PNG, GIF, icon, enhanced or placeable Windows metafile); empty
+    // when none fits.
+    static QString GraphicClassOf(const QByteArray& image);
+    // Takes a file image as the graphic of the class its signature names; an
+    // unrecognised image leaves the picture empty and gives false.
+    bool LoadFromImage(const QByteArray& image);
 
     // The value of the Data entry: class name and image in the graphic's own layout.
     QByteArray DataValue() const;

@@ -1,11 +1,13 @@
 #include "reportfile/report.h"
 
+#include "reportfile/atomicfile.h"
 #include "reportfile/bands.h"
 #include "reportfile/classregistry.h"
 #include "reportfile/dataset.h"
 #include "reportfile/dbdatasets.h"
 #include "reportfile/fileerror.h"
 #include "reportfile/filer.h"
+#include "reportfile/previewpages.h"
 #include "reportfile/reportfileerrors.h"
 #include "reportfile/reporthost.h"
 #include "reportfile/reportpage.h"
@@ -17,7 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <cstdio>
@@ -353,12 +354,7 @@ void TfrxReport::SaveToFile(const QString& FileName)
         parent.replace(QLatin1Char('\\'), QLatin1Char('/'));
         ParentReport = QFileInfo(FileName).absoluteDir().relativeFilePath(parent);
     }
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw TfrxFileError(TfrxFileError::createMessage(FileName, file.errorString()));
-    SaveToStream(&file);
-    if (!file.commit())
-        throw TfrxFileError(TfrxFileError::writeMessage(&file));
+    frxWriteFileAtomically(FileName, [this](QIODevice* file) { SaveToStream(file); });
 }
 
 void TfrxReport::SaveToStream(QIODevice* Stream, bool SaveChildren, bool SaveDefaultValues, bool UseGetAncestor)
@@ -408,6 +404,13 @@ void TfrxReport::DefineProperties(TfrxFiler& Filer)
     Filer.DefineCollection(QStringLiteral("Datasets"), &DataSets);
     Filer.DefineCollection(QStringLiteral("Variables"), &Variables);
     Filer.DefineCollection(QStringLiteral("Style"), &Styles);
+}
+
+TfrxPreviewPages& TfrxReport::PreviewPages()
+{
+    if (!m_previewPages)
+        m_previewPages = std::make_unique<TfrxPreviewPages>(this);
+    return *m_previewPages;
 }
 
 const TfrxClassInfo& TfrxReport::staticClassInfo()

@@ -17,6 +17,7 @@ class TfrxDataSet;
 class TfrxErrorReporter;
 class TfrxPage;
 class TfrxPasswordPrompt;
+class TfrxPreviewPages;
 
 // The error report of a load when the engine option NewSilentMode is simReThrow.
 class TfrxLoadError : public std::runtime_error
@@ -112,6 +113,9 @@ public:
     // A reload skips the password check.
     void SetReloading(bool reloading) { m_reloading = reloading; }
 
+    // The prepared pages of the report, made on first use and owned by it.
+    TfrxPreviewPages& PreviewPages();
+
     // Takes a data set that belongs to no page (a placeholder) and keeps it as
     // long as the report lives.
     TfrxDataSet* AdoptDataSet(std::unique_ptr<TfrxDataSet> dataSet);
@@ -139,6 +143,7 @@ private:
     TfrxErrorReporter* m_errorReporter = nullptr;
     std::unique_ptr<TfrxReport> m_parentReport;
     std::vector<std::unique_ptr<TfrxDataSet>> m_adoptedDataSets;
+    std::unique_ptr<TfrxPreviewPages> m_previewPages;
     int m_parentDepth = 0;
     bool m_applyingParent = false;
 };

@@ -1,5 +1,6 @@
 #include "reportfile/xmldocument.h"
 
+#include "reportfile/atomicfile.h"
 #include "reportfile/fileerror.h"
 #include "reportfile/parkingdevice.h"
 #include "reportfile/xmlitem.h"
@@ -7,7 +8,6 @@
 #include "reportfile/xmlwriter.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 TfrxXMLDocument::TfrxXMLDocument() : m_root(std::make_unique<TfrxXMLItem>()) {}
 
@@ -94,15 +94,7 @@ void TfrxXMLDocument::LoadFromFile(const QString& FileName)
 
 void TfrxXMLDocument::SaveToFile(const QString& FileName)
 {
-    // QSaveFile writes beside the target and renames over it only after every
-    // byte is on disk, so a failed save never costs the previous file.
-    QSaveFile file(FileName);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        throw TfrxFileError(TfrxFileError::createMessage(FileName, file.errorString()));
-    SaveToStream(&file);
-    if (!file.commit())
-        throw TfrxFileError(TfrxFileError::createMessage(FileName, file.errorString()));
+    frxWriteFileAtomically(FileName, [this](QIODevice* file) { SaveToStream(file); });
     freeBackingStream();
     LoadFromFile(FileName);
 }
