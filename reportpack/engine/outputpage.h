@@ -29,6 +29,10 @@ struct OutputPage
     std::vector<std::unique_ptr<TfrxBand>> placed;
     std::vector<OutlineStep> outline;
     bool firstOfReportPage = false;
+    // Bands from this index on were printed from a later report page (printed
+    // on the previous page): their source objects are entered into this
+    // page's source page.
+    size_t laterPageBandsFrom = static_cast<size_t>(-1);
     // The page starts a new run of logical page numbers.
     bool resetNumbersBefore = false;
 };

@@ -28,3 +28,7 @@ public:
 // produced no page. The report and its pages are changed only through their
 // data sets' events: the engine prints copies of the bands.
 bool PrepareReport(TfrxReport& Report, TfrxCustomPreviewPages& Pages, const EngineServices& Services = EngineServices());
+
+// Prepares Report into its own prepared pages (TfrxReport::PreviewPages), which
+// park pages in a temporary file beyond MaxMemSize when UseFileCache is on.
+bool PrepareReport(TfrxReport& Report, const EngineServices& Services = EngineServices());

@@ -184,6 +184,8 @@ void ReportRun::runReportPage(TfrxReportPage& page)
     // page keeps its own footer; the pages after it are this page's.
     if (!continuePrevious)
         startPage(true);
+    else if (m_current->laterPageBandsFrom > m_current->placed.size())
+        m_current->laterPageBandsFrom = m_current->placed.size();
     bool outlined = false;
     if (!page.OutlineText.isEmpty()) {
         outline(OutputPage::OutlineStep::Add, m_filler->evaluateToText(page.OutlineText), m_curY);
@@ -673,6 +675,8 @@ void ReportRun::emitPage(OutputPage& page)
             ? bottom / pixelsPerMillimetre + source.TopMargin + source.BottomMargin : source.PaperHeight;
         m_pages.UpdatePageDimensions(page.source, width, height);
     }
+    for (size_t i = page.laterPageBandsFrom; i < page.placed.size(); ++i)
+        m_pages.AddToSourcePage(page.placed[i].get());
     for (const auto& band : page.placed) {
         for (const auto& object : band->Objects()) {
             if (auto* picture = dynamic_cast<TfrxPictureView*>(object.get()); picture && !picture->Picture.IsEmpty())
