@@ -14,6 +14,8 @@
 #include "reportpack/script/expressionevaluator.h"
 #include "reportpack/script/memotextexpansion.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <vector>
 
@@ -133,6 +135,10 @@ void BandFiller::fillView(TfrxView& copy, const TfrxView& source)
             target.Width = m_measurer->textWidth(text, memoStyleOf(target));
         return;
     }
+    if (const auto* picture = dynamic_cast<const TfrxPictureView*>(&source)) {
+        fillPicture(static_cast<TfrxPictureView&>(copy), *picture);
+        return;
+    }
     if (const auto* checkBox = dynamic_cast<const TfrxCheckBoxView*>(&source)) {
         auto& target = static_cast<TfrxCheckBoxView&>(copy);
         try {
@@ -153,6 +159,30 @@ void BandFiller::fillView(TfrxView& copy, const TfrxView& source)
             target.Text = evaluateToText(barCode->Expression);
         }
     }
+}
+
+void BandFiller::fillPicture(TfrxPictureView& copy, const TfrxPictureView& source)
+{
+    if (!source.DataField.isEmpty()) {
+        TfrxDataSet* dataSet = m_context.findDataSet(linkedDataSetName(const_cast<TfrxPictureView&>(source)));
+        if (!dataSet)
+            return;
+        const QVariant value = m_context.fieldValue(dataSet, source.DataField);
+        // A field that holds no picture leaves the view empty.
+        if (value.typeId() != QMetaType::QByteArray || !copy.Picture.LoadFromImage(value.toByteArray()))
+            copy.Picture.Clear();
+        return;
+    }
+    if (source.FileLink.trimmed().isEmpty())
+        return;
+    // The file name may hold expressions ("[Pictures."Path"]").
+    MemoTextOptions options;
+    const MemoExpansion name = expandMemoText(source.FileLink.trimmed(), m_evaluator, options);
+    for (const QString& error : name.errors)
+        addError(error);
+    QFile file(name.text);
+    if (file.open(QIODevice::ReadOnly))
+        copy.Picture.LoadFromImage(file.readAll());
 }
 
 std::unique_ptr<TfrxBand> BandFiller::fill(const TfrxBand& source)

@@ -10,15 +10,17 @@ class ReportExpressionContext;
 class TextMeasurer;
 class TfrxBand;
 class TfrxCustomMemoView;
+class TfrxPictureView;
 class TfrxReport;
 class TfrxView;
 
 // Makes the printed copy of a band for the current record: its visible views
 // copied, texts expanded (data fields, expressions between the delimiters,
 // display formats, HideZeros, SuppressRepeated, highlights), check boxes and
-// bar codes evaluated, and, for a Stretched band, text heights measured and
-// the views below shifted. An expression that fails prints its message and
-// adds it to the report's Errors. The source band is not changed.
+// bar codes evaluated, pictures loaded from data fields and files, and, for a
+// Stretched band, text heights measured and the views below shifted. An
+// expression that fails prints its message and adds it to the report's
+// Errors. The source band is not changed.
 class BandFiller
 {
 public:
@@ -42,6 +44,9 @@ public:
 
 private:
     void fillView(TfrxView& copy, const TfrxView& source);
+    // A picture from a data field (the bytes of a picture file) or from the
+    // file FileLink names.
+    void fillPicture(TfrxPictureView& copy, const TfrxPictureView& source);
     QString memoText(const TfrxCustomMemoView& source);
     void applyHighlight(TfrxCustomMemoView& copy);
     void stretch(TfrxBand& band);

@@ -3,7 +3,12 @@
 
 #include "enginetestsupport.h"
 
+#include "reportfile/views.h"
+
 #include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -191,4 +196,27 @@ TEST(TextsTest, ResetPageNumbersStartsANewNumberingRun)
         numbers += page.texts(QStringLiteral("Number")) + page.texts(QStringLiteral("Number2"));
     EXPECT_EQ(numbers, QStringList({"1/2", "2/2", "1/2", "2/2"}));
     EXPECT_EQ(pages.logicalNumbers, (std::vector<std::pair<int, int>>{{1, 2}, {2, 2}, {1, 2}, {2, 2}}));
+}
+
+TEST(TextsTest, PicturesComeFromDataFieldsAndFiles)
+{
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(24, '\0');
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("logo.png")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(png);
+    file.close();
+    TableDataSet data(QStringLiteral("Rows"), {{{"Photo", png}, {"Path", file.fileName()}}, {{"Photo", QByteArray("not a picture")}, {"Path", QString()}}});
+    const auto result = run(QStringLiteral("<TfrxPictureView Name=\"Photo\" Left=\"0\" Top=\"0\" Width=\"50\" Height=\"20\" DataSetName=\"Rows\" DataField=\"Photo\"/>"
+                                           "<TfrxPictureView Name=\"Linked\" Left=\"60\" Top=\"0\" Width=\"50\" Height=\"20\" FileLink=\"[Rows.&#34;Path&#34;]\"/>"),
+                            data);
+    const RecordedPage& page = result->pages.pages.at(0);
+    const auto picture = [&](int row, int view) {
+        return static_cast<const TfrxPictureView*>(page.band(QStringLiteral("MasterData1"), row)->Object(view));
+    };
+    EXPECT_EQ(picture(0, 0)->Picture.GraphicClass(), QStringLiteral("TPngImage"));
+    EXPECT_TRUE(picture(1, 0)->Picture.IsEmpty());
+    EXPECT_EQ(picture(0, 1)->Picture.Image(), png);
+    EXPECT_TRUE(picture(1, 1)->Picture.IsEmpty());
+    EXPECT_EQ(result->pages.pictures, 2);
 }
