@@ -181,7 +181,7 @@ void BandFiller::fillPicture(TfrxPictureView& copy, const TfrxPictureView& sourc
     for (const QString& error : name.errors)
         addError(error);
     QFile file(name.text);
-    if (file.open(QIODevice::ReadOnly))
+    if (!name.text.isEmpty() && file.open(QIODevice::ReadOnly))
         copy.Picture.LoadFromImage(file.readAll());
 }
 

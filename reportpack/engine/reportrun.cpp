@@ -320,13 +320,15 @@ void ReportRun::runNode(DataBandNode& node)
         if (printRow) {
             if (band.KeepTogether)
                 pushKeep();
-            m_aggregates.accumulate(&band, band.Visible, *m_evaluator,
-                                    [this](const QString& message) { m_report.AddError(message); });
             lastRow = m_current ? m_current->placed.size() : 0;
             ++m_rowsPrinted;
             for (OpenGroup& group : active.groups)
                 ++group.records;
             const bool outlined = showBand(&band);
+            // After the row is placed, so that a page footer printed because
+            // the row starts a new page sums only the rows above it.
+            m_aggregates.accumulate(&band, band.Visible, *m_evaluator,
+                                    [this](const QString& message) { m_report.AddError(message); });
             if (!node.details.empty()) {
                 if (outlined)
                     outline(OutputPage::OutlineStep::Down);

@@ -281,3 +281,19 @@ TEST(DataRunTest, GroupStartingANewPageRestartsPageNumbers)
     EXPECT_EQ(prepared->texts(QStringLiteral("Number")), QStringList({"1/2", "2/2", "1/2", "2/2"}));
     EXPECT_EQ(prepared->pages.logicalNumbers, (std::vector<std::pair<int, int>>{{1, 2}, {2, 2}, {1, 2}, {2, 2}}));
 }
+
+TEST(DataRunTest, PageFooterSumsItsPageOrRunsOn)
+{
+    // 52 rows fit a page between nothing and a footer of 20: (1046.9 - 20) / 20 = 51.
+    TableDataSet rows(QStringLiteral("Rows"), numberedRows(60));
+    const auto prepared = prepare(
+        band("TfrxMasterData", "MasterData1", 0, 20, QStringLiteral("DataSetName=\"Rows\""))
+            + band("TfrxPageFooter", "PageFooter1", 60, 20, QString(),
+                   memoText(QStringLiteral("PageSum"), QStringLiteral("[SUM(&#60;Rows.&#34;N&#34;&#62;)]"))
+                       + memoText(QStringLiteral("Running"), QStringLiteral("[SUM(&#60;Rows.&#34;N&#34;&#62;, MasterData1, 2)]"), QString(), 300)),
+        {&rows});
+    ASSERT_EQ(prepared->pages.pages.size(), 2u);
+    // Rows 1..51 on the first page, 52..60 on the second.
+    EXPECT_EQ(prepared->texts(QStringLiteral("PageSum")), QStringList({"1326", "504"}));
+    EXPECT_EQ(prepared->texts(QStringLiteral("Running")), QStringList({"1326", "1830"}));
+}
