@@ -375,7 +375,8 @@ void ReportRun::runNode(DataBandNode& node)
         popKeep();
     if (node.footer && !band.FooterAfterEach) {
         // KeepFooter: the footer does not stand alone at the top of a page.
-        const bool keepFooter = band.KeepFooter && m_current && lastRow < m_current->placed.size();
+        const bool keepFooter = band.KeepFooter && m_current && lastRow < m_current->placed.size()
+            && m_current->placed[lastRow]->Name() == band.Name();
         if (keepFooter)
             m_keeps.push_back({lastRow, m_current->placed[lastRow]->Top});
         showBand(node.footer);
