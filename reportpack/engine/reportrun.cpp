@@ -17,6 +17,8 @@
 #include "reportpack/script/expressionevaluator.h"
 #include "reportpack/script/scriptlanguage.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <limits>
 
@@ -160,12 +162,13 @@ void ReportRun::runReportPage(TfrxReportPage& page)
                 m_defaultTargets.insert(group.footer, node->band);
         }
     }
-    // A child band sums over what its parent band sums over.
+    // A child band sums over what its parent band sums over (a damaged file
+    // may link children in a circle).
     for (TfrxBand* band : m_bands->allBands) {
-        for (TfrxBand* child = band->Child; child && child != band; child = child->Child) {
+        QSet<const TfrxBand*> seen{band};
+        for (TfrxBand* child = band->Child; child && !seen.contains(child); child = child->Child) {
+            seen.insert(child);
             m_defaultTargets.insert(child, m_defaultTargets.value(band));
-            if (child->Child == band)
-                break;
         }
     }
     m_aggregates.clear();
@@ -393,10 +396,17 @@ void ReportRun::runNode(DataBandNode& node)
 
 bool ReportRun::showBand(TfrxBand* band)
 {
-    if (!band)
+    // A band already being shown further up is a child link in a circle.
+    if (!band || std::find(m_showing.begin(), m_showing.end(), band) != m_showing.end())
         return false;
+    m_showing.push_back(band);
+    struct Pop
+    {
+        std::vector<const TfrxBand*>& showing;
+        ~Pop() { showing.pop_back(); }
+    } pop{m_showing};
     if (!band->Visible) {
-        if (band->Child && band->Child != band && band->PrintChildIfInvisible)
+        if (band->Child && band->PrintChildIfInvisible)
             showBand(band->Child);
         return false;
     }
@@ -415,7 +425,7 @@ bool ReportRun::showBand(TfrxBand* band)
         outlined = true;
     }
     m_aggregates.reset(band);
-    if (band->Child && band->Child != band)
+    if (band->Child)
         showBand(band->Child);
     if (keepChild)
         popKeep();

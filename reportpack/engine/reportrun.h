@@ -128,4 +128,6 @@ private:
     double m_rowTop = 0;
     std::vector<KeepMark> m_keeps;
     std::vector<ActiveNode*> m_active;
+    // The bands being shown, parent before child.
+    std::vector<const TfrxBand*> m_showing;
 };

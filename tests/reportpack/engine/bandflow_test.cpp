@@ -250,3 +250,13 @@ TEST(BandFlowTest, PageOverADataSetPrintsOncePerRecord)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(prepared->pages.pages[static_cast<size_t>(i)].texts(QStringLiteral("Number")), QStringList(QString::number(i + 1)));
 }
+
+TEST(BandFlowTest, ChildBandsLinkedInACirclePrintOnce)
+{
+    const auto prepared = prepare(pageText(
+        bandText(QStringLiteral("TfrxMasterData"), QStringLiteral("MasterData1"), 0, 20, QStringLiteral("RowCount=\"1\" Child=\"Child1\""))
+        + bandText(QStringLiteral("TfrxChild"), QStringLiteral("Child1"), 40, 10, QStringLiteral("Child=\"Child2\""))
+        + bandText(QStringLiteral("TfrxChild"), QStringLiteral("Child2"), 80, 10, QStringLiteral("Child=\"Child1\""))));
+    ASSERT_EQ(prepared->pages.pages.size(), 1u);
+    EXPECT_EQ(prepared->pages.pages[0].order(), QStringList({"MasterData1", "Child1", "Child2"}));
+}
