@@ -28,6 +28,9 @@ TInfoDataModule::TInfoDataModule()
     InfoData->RangeEnd = TfrxDataSet::reCount;
     InfoData->RangeEndCount = 1;
     InfoData->Fields.SetText(QStringLiteral("FileName\r\nFileVersion\r\nFileDate\r\nFileDescription\r\nFrVersion"));
+    // The report engine walks the data set through these events.
+    InfoData->OnFirst = [this] { InfoDataFirst(); };
+    InfoData->OnGetValue = [this](const QString& VarName, QVariant& Value) { Value = InfoDataGetValue(VarName); };
 
     InfoReport->LoadFromFile(infoReportTemplatePath(), true);
     // Settings of the module rather than of the template file.

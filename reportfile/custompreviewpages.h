@@ -98,6 +98,16 @@ public:
     // Replaces page Index by Page, stored in full from now on.
     virtual void ModifyPage(int Index, TfrxReportPage* Page) = 0;
 
+    // Sets the paper size of the current page, in millimetres, where it
+    // differs from its source page's: an endless page is as long as what was
+    // printed on it. The default keeps the source page's size.
+    virtual void UpdatePageDimensions(TfrxReportPage* Page, double Width, double Height)
+    {
+        static_cast<void>(Page);
+        static_cast<void>(Width);
+        static_cast<void>(Height);
+    }
+
     virtual TfrxCustomOutline& Outline() = 0;
 
     // Appends (first pass) the logical number of a new page.

@@ -3,6 +3,9 @@
 #include "reportfile/reportcomponent.h"
 #include "reportfile/stringlist.h"
 
+#include <QVariant>
+
+#include <functional>
 #include <vector>
 
 // Base of data sets. Every data set enters the process-wide registry when it is
@@ -34,11 +37,22 @@ private:
 };
 
 // A data set whose rows the program supplies; Fields holds one field name per line.
+// The report engine walks it through the program's events; none of them is
+// stored in a file.
 class TfrxUserDataSet : public TfrxDataSet
 {
     LARKSPUR_PERSISTENT(TfrxUserDataSet)
 public:
     TfrxStrings Fields;
+
+    // Called when the engine moves to the first record, and to the next one.
+    std::function<void()> OnFirst;
+    std::function<void()> OnNext;
+    // Sets Eof when there are no more records; decides the end unless the
+    // range ends after RangeEndCount records (reCount).
+    std::function<void(bool& Eof)> OnCheckEOF;
+    // The value of the field VarName in the current record.
+    std::function<void(const QString& VarName, QVariant& Value)> OnGetValue;
 };
 
 // The process-wide list of data sets, in order of creation. Thread-safe.

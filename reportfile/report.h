@@ -94,8 +94,11 @@ public:
     void SaveToStream(QIODevice* Stream, bool SaveChildren = true, bool SaveDefaultValues = false,
         bool UseGetAncestor = false);
 
-    // Messages of the last load, sorted, each once.
+    // Messages of the last load or preparation, sorted, each once.
     const QStringList& Errors() const { return m_errors; }
+    // Adds a message to Errors (the report engine reports what it could not print).
+    void AddError(const QString& message) { addError(message); }
+    void ClearErrors() { m_errors.clear(); }
     const QString& FileName() const { return m_fileName; }
     void SetFileName(const QString& fileName) { m_fileName = fileName; }
     // False after a load that an error cut short.

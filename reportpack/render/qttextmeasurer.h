@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reportpack/render/textmeasurer.h"
+#include "reportpack/engine/textmeasurer.h"
 
 // TextMeasurer on MemoTextLayout: Qt's font metrics at 96 per inch, the
 // same layout that drawMemo paints. Needs a QGuiApplication for fonts.

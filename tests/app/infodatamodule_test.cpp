@@ -3,6 +3,8 @@
 #include "reportfile/memoview.h"
 #include "reportfile/report.h"
 #include "reportfile/views.h"
+#include "reportpack/engine/recordingpreviewpages.h"
+#include "reportpack/engine/reportengine.h"
 
 #include <gtest/gtest.h>
 
@@ -89,4 +91,19 @@ TEST(InfoDataModuleTest, FileWithoutVersionResourceStillGivesItsDate)
     EXPECT_EQ(module.fFileVersion, QString());
     EXPECT_EQ(module.fFileDescription, QString());
     EXPECT_EQ(module.fFileDate, QStringLiteral("03.04.2019 14:05:09"));
+}
+
+TEST(InfoDataModuleTest, PreparesIntoOnePageWithTheFileFacts)
+{
+    TInfoDataModule module;
+    module.setProgramFile(kProgram);
+    RecordingPreviewPages pages;
+    ASSERT_TRUE(PrepareReport(module.Report(), pages));
+    EXPECT_TRUE(module.Report().Errors().isEmpty()) << module.Report().Errors().join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(pages.Count(), 1);
+    const RecordedPage& page = pages.pages[0];
+    EXPECT_EQ(page.countOf(QStringLiteral("MasterData1")), 1);
+    EXPECT_EQ(page.texts(QStringLiteral("PackVersion")), QStringList(QStringLiteral("4.15.10")));
+    EXPECT_EQ(page.texts(QStringLiteral("FileDate")), QStringList(module.fFileDate));
+    EXPECT_EQ(pages.pictures, 2);
 }

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "reportpack/script/formatsettings.h"
+
+#include <QDateTime>
+
+#include <atomic>
+#include <functional>
+
+class TextMeasurer;
+
+// What the report engine is given by its caller.
+struct EngineServices
+{
+    // Measures texts for stretching and AutoWidth; none leaves every text at
+    // its design size. Not owned.
+    const TextMeasurer* measurer = nullptr;
+    // Called after each finished page with the number of pages so far, when
+    // the report's ShowProgress is on.
+    std::function<void(int pages)> progress;
+    // Set (by the progress callback or another thread) to stop preparing;
+    // the pages made so far stay. Not owned; none: never stopped.
+    const std::atomic_bool* terminated = nullptr;
+    // Conventions of the formatting functions and display formats.
+    FormatSettings formatSettings;
+    // The moment Date and Time print; invalid: the current time.
+    QDateTime now;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "reportpack/engine/engineservices.h"
+
+#include <memory>
+#include <stdexcept>
+
+class TfrxCustomPreviewPages;
+class TfrxReport;
+
+// Raised at the end of preparing when the report's NewSilentMode is
+// simReThrow and something could not be printed; what() is the first message.
+class TfrxEngineError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Prepares Report: runs its report pages over its data sets and appends the
+// prepared pages to Pages, which is cleared first. Report scripts are not
+// run. Everything that could not be printed (an expression that fails prints
+// its message in place) is added to the report's Errors, which are cleared
+// first, and preparing goes on. DoublePass runs the report twice so that
+// TotalPages is known; a report whose texts print TotalPages gets the second
+// pass without asking, too.
+//
+// Returns false when preparing was stopped (EngineServices::terminated) or
+// produced no page. The report and its pages are changed only through their
+// data sets' events: the engine prints copies of the bands.
+bool PrepareReport(TfrxReport& Report, TfrxCustomPreviewPages& Pages, const EngineServices& Services = EngineServices());
