@@ -151,3 +151,10 @@ int runCommandLine(const QStringList& arguments, const ReportSessionFactory& cre
         return 1;
     }
 }
+
+bool runsWithoutWindow(const QStringList& arguments)
+{
+    const QString word = upperCaseArgument(arguments.value(0));
+    return word == kExportCommand || word == kUpdateCommand || word == kResaveCommand
+        || word.startsWith(QLatin1String("--"));
+}

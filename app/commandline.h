@@ -20,3 +20,7 @@ QString upperCaseArgument(const QString& argument);
 // The extension of a file name with its dot: the part from the last dot after
 // the last path delimiter or drive colon; empty when there is none.
 QString fileNameExtension(const QString& fileName);
+
+// Whether the arguments ask for a run without any window: the batch modes and
+// our own "--" words.
+bool runsWithoutWindow(const QStringList& arguments);

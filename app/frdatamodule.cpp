@@ -2,11 +2,21 @@
 
 #include "app/modenotavailable.h"
 #include "app/reportupdatehelpers.h"
+#include "datarefs/fakedatasets.h"
+#include "output/filenames.h"
+#include "output/previewexport.h"
 #include "diagnostics/smartlog.h"
+#include "reportfile/dataset.h"
 #include "reportfile/fileerror.h"
+#include "reportfile/previewpages.h"
 #include "reportfile/report.h"
 #include "reportpack/exports/exportfilter.h"
 #include "reportpack/exports/exportfilters.h"
+#include "reportpack/engine/reportengine.h"
+#include "reportpack/render/qttextmeasurer.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
 
 #include <QBuffer>
 #include <QDir>
@@ -44,7 +54,84 @@ bool TFRDataModule::ExportReport(const QString& fileName, const QString& folder,
     siSession().LogString(QStringLiteral("FileName"), fileName);
     siSession().LogString(QStringLiteral("Folder"), folder);
     siSession().LogString(QStringLiteral("ExportType"), exportType);
-    throw ModeNotAvailableError("Пакетный экспорт (FREXPORTREPORT) в этой сборке пока недоступен");
+
+    static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]{1,9}$"));
+    const int index = decimal.match(exportType).hasMatch() ? exportType.toInt() : -1;
+    QString outputFolder = folder;
+    if (!outputFolder.contains(QLatin1Char('/')) && !outputFolder.contains(QLatin1Char('\\'))
+        && !outputFolder.contains(QLatin1Char(':')))
+        outputFolder = QFileInfo(GetModuleFileNameStr(QString())).absolutePath() + QLatin1Char('/') + outputFolder;
+    // The XLSX filter, the last of the table, can be chosen too.
+    if (index < 0 || index >= static_cast<int>(frxExports.size())) {
+        siSession().LogResult(false);
+        return false;
+    }
+    if (!QDir().mkpath(outputFolder)) {
+        siSession().LogResult(false);
+        return false;
+    }
+
+    TfrxReport& aReport = report();
+    aReport.EngineOptions.SilentMode = true;
+    aReport.EngineOptions.NewSilentMode = TfrxEngineOptions::simSilent;
+    const QString extension = QLatin1Char('.') + QFileInfo(fileName).suffix().toUpper();
+    bool loaded = false;
+    if (extension == QLatin1String(".FR3")) {
+        if (LoadFakeDS(fileName)) {
+            const QtTextMeasurer measurer;
+            EngineServices services;
+            services.measurer = &measurer;
+            loaded = PrepareReport(aReport, aReport.PreviewPages(), services);
+        }
+    } else if (extension == QLatin1String(".FP3")) {
+        loaded = aReport.PreviewPages().LoadFromFile(fileName, false);
+    }
+    if (!loaded) {
+        siSession().LogResult(false);
+        return false;
+    }
+
+    TfrxCustomExportFilter& filter = *frxExports[static_cast<size_t>(index)];
+    const QString target = GetUniqueCopyFileName(QDir(outputFolder).filePath(QFileInfo(fileName).completeBaseName())
+        + filter.DefaultExt);
+    filter.FileName = target;
+    filter.ShowDialog = false;
+    filter.ShowProgress = false;
+    filter.OpenAfterExport = false;
+    siSession().LogString(QStringLiteral("Target"), target);
+    const bool result = ExportPreviewPages(aReport, aReport.PreviewPages(), filter);
+    siSession().LogResult(result);
+    return result;
+}
+
+bool TFRDataModule::LoadFakeDS(const QString& aFileName)
+{
+    auto tracker = siSession().DebugTrackMethod(this);
+    TfrxReport& aReport = report();
+    if (!ReconstructFakeDataSets(aReport.EnabledDataSets, aFileName, nullptr))
+        return false;
+    if (!aReport.LoadFromFile(aFileName, false))
+        return false;
+    for (int i = 0; i < aReport.EnabledDataSets.Count(); ++i) {
+        TfrxDataSet* dataSet = aReport.EnabledDataSets.Items(i)->DataSet();
+        if (auto* fake = dynamic_cast<TfrxUserDataSet*>(dataSet))
+            fake->OnGetValue = GetFakeValue;
+        if (dataSet)
+            aReport.DataSets.Add(dataSet);
+    }
+    return true;
+}
+
+void TFRDataModule::SetReportFileNameAndExportDefaulPath(const QString& aFileName)
+{
+    if (aFileName.isEmpty())
+        return;
+    report().SetFileName(aFileName);
+    const QString folder = QFileInfo(aFileName).absolutePath() + QLatin1Char('/');
+    for (const auto& filter : frxExports) {
+        filter->DefaultPath = folder;
+        filter->FileName.clear();
+    }
 }
 
 bool TFRDataModule::UpdateOldReport(const QString& fileName, const QString& folder)

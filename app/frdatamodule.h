@@ -23,6 +23,14 @@ public:
     bool ExportReport(const QString& fileName, const QString& folder, const QString& exportType) override;
     bool UpdateOldReport(const QString& fileName, const QString& folder) override;
 
+    // Builds fake data sets for the template aFileName into the report's
+    // enabled data sets, loads the template and makes every fake field read
+    // twenty zeros. False when the file is missing or no template.
+    bool LoadFakeDS(const QString& aFileName);
+    // Names the session after a file: the report's file name, and every
+    // filter proposes the file's folder. Nothing for an empty name.
+    void SetReportFileNameAndExportDefaulPath(const QString& aFileName);
+
     // The report of the session.
     TfrxReport& report() { return *m_report; }
     // The sixteen export filters in the order of the session's table (the

@@ -5,6 +5,7 @@
 #include "diagnostics/siinspector.h"
 #include "diagnostics/smartlog.h"
 
+#include <QApplication>
 #include <QStringList>
 #include <QTextStream>
 
@@ -18,6 +19,19 @@ int larkspurMain(int argc, char** argv)
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
+
+    // Painting, fonts and PDF writing need the application object even in
+    // the batch modes; those (and a machine without a display) get Qt's
+    // offscreen platform so that no window system is needed.
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    const bool offscreen = runsWithoutWindow(arguments);
+#else
+    const bool offscreen = runsWithoutWindow(arguments)
+        || (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
+#endif
+    if (offscreen && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
 
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -254,7 +254,7 @@ void TfrxReport::makeDataPage()
     }
 }
 
-void TfrxReport::showErrors()
+void TfrxReport::ShowErrors()
 {
     QString text = kErrorsHeader + QLatin1String("\r\n");
     for (const QString& error : m_errors)
@@ -323,13 +323,13 @@ void TfrxReport::LoadFromStream(QIODevice* Stream)
             Clear();
             EngineOptions = keptEngineOptions;
             PreviewOptions = keptPreviewOptions;
-            showErrors();
+            ShowErrors();
             return;
         }
         ReportOptions.PrevPassword = password;
     }
     if (!m_errors.isEmpty())
-        showErrors();
+        ShowErrors();
 }
 
 bool TfrxReport::LoadFromFile(const QString& FileName, bool ExceptionIfNotFound)

@@ -59,6 +59,9 @@ public:
     QString OnReportPrint;
 
     TfrxReportDataSets DataSets{this};
+    // The data sets offered to the report's designer and engine besides its
+    // own list (not stored in the file).
+    TfrxReportDataSets EnabledDataSets{this};
     TfrxVariables Variables{this};
     TfrxStyles Styles{this};
 
@@ -99,6 +102,9 @@ public:
     // Adds a message to Errors (the report engine reports what it could not print).
     void AddError(const QString& message) { addError(message); }
     void ClearErrors() { m_errors.clear(); }
+    // Shows Errors under "Были обнаружены следующие ошибки:" as the silent
+    // mode says: not at all, as an exception, or through the error reporter.
+    void ShowErrors();
     const QString& FileName() const { return m_fileName; }
     void SetFileName(const QString& fileName) { m_fileName = fileName; }
     // False after a load that an error cut short.
@@ -132,7 +138,6 @@ private:
     void readTree(QIODevice* stream);
     void addError(const QString& message);
     void makeDataPage();
-    void showErrors();
     QString resolveParentReport(const QString& name) const;
 
     QStringList m_errors;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reportpack/exports/exportfilter.h"
+#include "reportpack/exports/pagebreaksoption.h"
 
 #include <stdexcept>
 
@@ -15,8 +16,9 @@ public:
 // A filter of the session's table whose format is not written yet. It has
 // the class name, description and default extension of the real filter, so
 // menus and file names come out right, and its Start() throws
-// ExportNotAvailableError before anything is written.
-class TfrxUnavailableExport final : public TfrxCustomExportFilter
+// ExportNotAvailableError before anything is written. It keeps the options
+// that the export run sets on the real filter.
+class TfrxUnavailableExport final : public TfrxCustomExportFilter, public TfrxPageBreaksOption
 {
 public:
     TfrxUnavailableExport(const QString& className, const QString& description, const QString& defaultExt);

@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct ProcessRun {
+    int exitCode = -1;
+    QString output;
+};
+
+ProcessRun run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    ProcessRun result;
+    if (process.waitForFinished(120000)) {
+        result.exitCode = process.exitCode();
+        result.output = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+    }
+    return result;
+}
+
+} // namespace
+
+// The program as a user runs it: a template to PDF, read back with poppler.
+TEST(BatchExportCommandTest, TemplateToPdfFromTheCommandLine)
+{
+    QTemporaryDir folder;
+    const ProcessRun exported = run(QStringLiteral(LARKSPUR_BINARY_DIR "/larkspur"),
+        {QStringLiteral("FREXPORTREPORT"), QStringLiteral(LARKSPUR_SOURCE_DIR "/examples/invoice.fr3"),
+            folder.filePath(QStringLiteral("pdf")), QStringLiteral("3")});
+    ASSERT_EQ(exported.exitCode, 0) << exported.output.toStdString();
+    const QString pdf = folder.filePath(QStringLiteral("pdf/invoice.pdf"));
+    ASSERT_TRUE(QFile::exists(pdf));
+
+    const ProcessRun text = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_EQ(text.exitCode, 0);
+    EXPECT_TRUE(text.output.contains(QStringLiteral("Счёт"))) << text.output.toStdString();
+    EXPECT_TRUE(text.output.contains(QStringLiteral("00000000000000000000")));
+
+    const ProcessRun refused = run(QStringLiteral(LARKSPUR_BINARY_DIR "/larkspur"),
+        {QStringLiteral("frexportreport"), QStringLiteral(LARKSPUR_SOURCE_DIR "/examples/invoice.fr3"),
+            folder.filePath(QStringLiteral("pdf")), QStringLiteral("17")});
+    EXPECT_EQ(refused.exitCode, 1);
+}

@@ -1,0 +1,154 @@
+#include "output/previewexport.h"
+#include "reportfile/previewpages.h"
+#include "reportfile/report.h"
+#include "reportfile/reportpage.h"
+#include "reportpack/exports/exportfilters.h"
+#include "reportpack/exports/exportfilter.h"
+#include "reportpack/exports/pagebreaksoption.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+// A filter that remembers what the run asked of it.
+class RecordingFilter final : public TfrxCustomExportFilter
+{
+public:
+    RecordingFilter() : TfrxCustomExportFilter(QStringLiteral(".rec")) {}
+    QString ClassName() const override { return QStringLiteral("TfrxRecordingExport"); }
+    QString GetDescription() const override { return QStringLiteral("Запись"); }
+    bool ShowModal() override { return confirmDialog; }
+    bool Start() override
+    {
+        fileNameAtStart = FileName;
+        return true;
+    }
+    void StartPage(const TfrxReportPage&, int index) override
+    {
+        if (index == failAtPage)
+            throw std::runtime_error("Disk full");
+        pages << index;
+    }
+    void ExportObject(const PlacedView&) override {}
+    void FinishPage(const TfrxReportPage&, int) override {}
+    void Finish() override { finished = true; }
+
+    bool confirmDialog = true;
+    int failAtPage = -1;
+    QString fileNameAtStart;
+    QList<int> pages;
+    bool finished = false;
+};
+
+struct PreparedReport
+{
+    TfrxReport report;
+    TfrxReportPage* page = report.CreateChild<TfrxReportPage>();
+
+    explicit PreparedReport(int pageCount)
+    {
+        report.ReportOptions.Name = QStringLiteral("Отчёт: итог/2019");
+        report.EngineOptions.NewSilentMode = TfrxEngineOptions::simSilent;
+        for (int i = 0; i < pageCount; ++i)
+            report.PreviewPages().AddPage(page);
+    }
+    bool exportWith(TfrxCustomExportFilter& filter, int shownPage = -1)
+    {
+        PreviewExportContext context;
+        context.shownPage = shownPage;
+        return ExportPreviewPages(report, report.PreviewPages(), filter, context);
+    }
+};
+
+} // namespace
+
+TEST(PreviewExportTest, ProposesTheReportNameAndForgetsItAfterwards)
+{
+    PreparedReport prepared(3);
+    RecordingFilter filter;
+    filter.ShowDialog = false;
+    ASSERT_TRUE(prepared.exportWith(filter));
+    EXPECT_EQ(filter.fileNameAtStart, QStringLiteral("Отчёт- итог-2019"));
+    EXPECT_EQ(filter.pages, (QList<int>{0, 1, 2}));
+    EXPECT_TRUE(filter.FileName.isEmpty());
+    EXPECT_EQ(filter.Report, &prepared.report);
+    EXPECT_TRUE(filter.CreationTime.isValid());
+
+    filter.FileName = QStringLiteral("/tmp/chosen.rec");
+    ASSERT_TRUE(prepared.exportWith(filter));
+    EXPECT_EQ(filter.fileNameAtStart, QStringLiteral("/tmp/chosen.rec"));
+}
+
+TEST(PreviewExportTest, CancelledDialogWritesNothing)
+{
+    PreparedReport prepared(2);
+    RecordingFilter filter;
+    filter.confirmDialog = false;
+    EXPECT_FALSE(prepared.exportWith(filter));
+    EXPECT_TRUE(filter.FileName.isEmpty());
+    EXPECT_TRUE(filter.pages.isEmpty());
+    EXPECT_FALSE(filter.finished);
+    EXPECT_TRUE(prepared.report.Errors().isEmpty());
+}
+
+TEST(PreviewExportTest, CurrentPageIsThePageShown)
+{
+    PreparedReport prepared(5);
+    RecordingFilter filter;
+    filter.ShowDialog = false;
+    filter.CurPage = true;
+    ASSERT_TRUE(prepared.exportWith(filter, 3));
+    EXPECT_EQ(filter.pages, QList<int>{3});
+    filter.pages.clear();
+    ASSERT_TRUE(prepared.exportWith(filter));
+    EXPECT_EQ(filter.pages, QList<int>{0});
+}
+
+TEST(PreviewExportTest, FilterErrorEndsTheRunAsFailureWithTheMessage)
+{
+    PreparedReport prepared(3);
+    RecordingFilter filter;
+    filter.ShowDialog = false;
+    filter.failAtPage = 1;
+    EXPECT_FALSE(prepared.exportWith(filter));
+    EXPECT_EQ(prepared.report.Errors(), QStringList{QStringLiteral("Disk full")});
+    EXPECT_TRUE(filter.FileName.isEmpty());
+
+    // An unreadable page list is an error of the run too.
+    filter.failAtPage = -1;
+    filter.PageNumbers = QStringLiteral("2-x");
+    EXPECT_FALSE(prepared.exportWith(filter));
+}
+
+TEST(PreviewExportTest, LongSpreadsheetExportsDropPageHeadersAndBreaks)
+{
+    const struct {
+        int pageCount;
+        const char* pageNumbers;
+        bool isLong;
+    } cases[] = {
+        {998, "", false},
+        {999, "", true},
+        {1200, "1-999", true},
+        {1200, "1-998", false},
+        {1200, "2-1000", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pageCount);
+        PreparedReport prepared(c.pageCount);
+        auto filters = createExportFilters();
+        TfrxCustomExportFilter& xlsx = *filters[15];
+        TfrxCustomExportFilter& xml = *filters[1];
+        for (TfrxCustomExportFilter* filter : {&xlsx, &xml}) {
+            filter->ShowDialog = false;
+            filter->PageNumbers = QString::fromLatin1(c.pageNumbers);
+            // Neither format is written yet, so the run itself fails; the
+            // settings are made before it starts and stay on the filter.
+            EXPECT_FALSE(prepared.exportWith(*filter));
+        }
+        EXPECT_EQ(xlsx.SuppressPageHeadersFooters, c.isLong);
+        EXPECT_EQ(dynamic_cast<TfrxPageBreaksOption&>(xml).ExportPageBreaks, !c.isLong);
+    }
+}
