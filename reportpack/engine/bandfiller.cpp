@@ -197,7 +197,8 @@ std::unique_ptr<TfrxBand> BandFiller::fill(const TfrxBand& source)
         auto* target = dynamic_cast<TfrxView*>(band->Object(i));
         if (!view || !target)
             continue;
-        if (!view->Visible) {
+        // An embedded page prints its own bands; the view itself is no ink.
+        if (!view->Visible || view->InheritsFrom<TfrxSubreport>()) {
             hidden.push_back(target);
             continue;
         }

@@ -99,9 +99,13 @@ void ReportRun::runPass(bool finalPass)
     m_evaluator = std::make_unique<ExpressionEvaluator>(languageOf(m_report), *m_context, m_services.formatSettings);
     m_filler = std::make_unique<BandFiller>(m_report, *m_context, *m_evaluator, m_services.measurer);
 
+    QSet<const TfrxComponent*> embedded;
+    for (TfrxComponent* object : m_report.AllReportObjects())
+        if (const auto* subreport = dynamic_cast<const TfrxSubreport*>(object); subreport && subreport->Page)
+            embedded.insert(subreport->Page);
     for (TfrxPage* page : m_report.Pages()) {
         auto* reportPage = dynamic_cast<TfrxReportPage*>(page);
-        if (!reportPage || !reportPage->Visible)
+        if (!reportPage || !reportPage->Visible || embedded.contains(reportPage))
             continue;
         TfrxDataSet* dataSet = reportPage->DataLink().DataSet();
         if (!dataSet && !reportPage->DataLink().DataSetName().isEmpty())
@@ -146,34 +150,10 @@ void ReportRun::runReportPage(TfrxReportPage& page)
         endPage(false);
 
     m_page = &page;
-    m_pageBands.push_back(std::make_unique<PageBands>(analyzePageBands(page)));
-    m_bands = m_pageBands.back().get();
     m_defaultTargets.clear();
-    TfrxDataBand* firstMaster = m_bands->masters.empty() ? nullptr : m_bands->masters.front()->band;
-    for (TfrxBand* band : m_bands->allBands)
-        m_defaultTargets.insert(band, firstMaster);
-    for (const auto& node : m_bands->nodes) {
-        for (TfrxBand* band : {static_cast<TfrxBand*>(node->band), node->header, node->footer})
-            if (band)
-                m_defaultTargets.insert(band, node->band);
-        for (const GroupBands& group : node->groups) {
-            m_defaultTargets.insert(group.header, node->band);
-            if (group.footer)
-                m_defaultTargets.insert(group.footer, node->band);
-        }
-    }
-    // A child band sums over what its parent band sums over (a damaged file
-    // may link children in a circle).
-    for (TfrxBand* band : m_bands->allBands) {
-        QSet<const TfrxBand*> seen{band};
-        for (TfrxBand* child = band->Child; child && !seen.contains(child); child = child->Child) {
-            seen.insert(child);
-            m_defaultTargets.insert(child, m_defaultTargets.value(band));
-        }
-    }
+    m_subreportBands.clear();
     m_aggregates.clear();
-    for (TfrxBand* band : m_bands->allBands)
-        m_filler->discover(*band);
+    m_bands = enterPageBands(page);
 
     m_pageWidth = (page.PaperWidth - page.LeftMargin - page.RightMargin) * pixelsPerMillimetre;
     m_pageHeight = (page.PaperHeight - page.TopMargin - page.BottomMargin) * pixelsPerMillimetre;
@@ -219,6 +199,68 @@ void ReportRun::discardPage()
     --m_pageCount;
     --m_logicalPage;
     m_runLengths.back() = m_logicalPage;
+}
+
+PageBands* ReportRun::enterPageBands(const TfrxReportPage& page)
+{
+    m_pageBands.push_back(std::make_unique<PageBands>(analyzePageBands(page)));
+    PageBands* bands = m_pageBands.back().get();
+    TfrxDataBand* firstMaster = bands->masters.empty() ? nullptr : bands->masters.front()->band;
+    for (TfrxBand* band : bands->allBands)
+        m_defaultTargets.insert(band, firstMaster);
+    for (const auto& node : bands->nodes) {
+        for (TfrxBand* band : {static_cast<TfrxBand*>(node->band), node->header, node->footer})
+            if (band)
+                m_defaultTargets.insert(band, node->band);
+        for (const GroupBands& group : node->groups) {
+            m_defaultTargets.insert(group.header, node->band);
+            if (group.footer)
+                m_defaultTargets.insert(group.footer, node->band);
+        }
+    }
+    // A child band sums over what its parent band sums over (a damaged file
+    // may link children in a circle).
+    for (TfrxBand* band : bands->allBands) {
+        QSet<const TfrxBand*> seen{band};
+        for (TfrxBand* child = band->Child; child && !seen.contains(child); child = child->Child) {
+            seen.insert(child);
+            m_defaultTargets.insert(child, m_defaultTargets.value(band));
+        }
+    }
+    for (TfrxBand* band : bands->allBands)
+        m_filler->discover(*band);
+    for (TfrxBand* band : bands->allBands) {
+        for (const auto& object : band->Objects()) {
+            const auto* subreport = dynamic_cast<const TfrxSubreport*>(object.get());
+            if (subreport && subreport->Page && subreport->Page != m_page && !m_subreportBands.contains(subreport->Page)) {
+                m_subreportBands.insert(subreport->Page, nullptr); // against pages embedding each other
+                m_subreportBands.insert(subreport->Page, enterPageBands(*subreport->Page));
+            }
+        }
+    }
+    return bands;
+}
+
+void ReportRun::runSubreport(const TfrxSubreport& subreport, double bandTop, double bandBottom)
+{
+    PageBands* bands = m_subreportBands.value(subreport.Page);
+    if (!bands || m_subreportDepth >= 8)
+        return;
+    ++m_subreportDepth;
+    const int page = m_pageCount;
+    m_curY = bandTop + subreport.Top;
+    m_columnX += subreport.Left;
+    if (bands->reportTitle)
+        showBand(bands->reportTitle);
+    for (DataBandNode* master : bands->masters)
+        runNode(*master);
+    if (bands->reportSummary)
+        showBand(bands->reportSummary);
+    // A page break inside starts its columns anew.
+    m_columnX = columnLeft(m_column);
+    if (m_pageCount == page)
+        m_curY = std::max(m_curY, bandBottom);
+    --m_subreportDepth;
 }
 
 TfrxDataSet* ReportRun::dataSetOf(TfrxDataBand& band) const
@@ -425,6 +467,13 @@ bool ReportRun::showBand(TfrxBand* band)
         outlined = true;
     }
     m_aggregates.reset(band);
+    const double bandBottom = placed.Top + placed.Height;
+    const double bandTop = placed.Top;
+    for (const auto& object : band->Objects()) {
+        const auto* subreport = dynamic_cast<const TfrxSubreport*>(object.get());
+        if (subreport && subreport->Visible)
+            runSubreport(*subreport, bandTop, bandBottom);
+    }
     if (band->Child)
         showBand(band->Child);
     if (keepChild)

@@ -20,6 +20,7 @@ class TfrxCustomPreviewPages;
 class TfrxDataSet;
 class TfrxReport;
 class TfrxReportPage;
+class TfrxSubreport;
 
 // One run of the engine over a report (see PrepareReport): the flow of
 // pages, bands and records. Pages are laid out here and handed to the
@@ -59,6 +60,12 @@ private:
     void runPass(bool finalPass);
     void runReportPage(TfrxReportPage& page);
     void runNode(DataBandNode& node);
+    // Sorts the bands of page and readies their aggregates; the same for the
+    // pages its subreports embed.
+    PageBands* enterPageBands(const TfrxReportPage& page);
+    // Prints the bands of an embedded page below the top of the band that
+    // holds it (bandTop), shifted by the subreport's position.
+    void runSubreport(const TfrxSubreport& subreport, double bandTop, double bandBottom);
     bool hasRows(const DataBandNode& node);
     TfrxDataSet* dataSetOf(TfrxDataBand& band) const;
     void openGroup(ActiveNode& active, size_t index);
@@ -107,6 +114,9 @@ private:
     std::vector<std::unique_ptr<PageBands>> m_pageBands;
     PageBands* m_bands = nullptr;
     QHash<const TfrxBand*, TfrxDataBand*> m_defaultTargets;
+    // Pages that subreports embed: never printed on their own.
+    QHash<const TfrxReportPage*, PageBands*> m_subreportBands;
+    int m_subreportDepth = 0;
     std::unique_ptr<OutputPage> m_current;
     double m_pageWidth = 0;
     double m_pageHeight = 0;

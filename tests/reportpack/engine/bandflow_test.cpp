@@ -260,3 +260,22 @@ TEST(BandFlowTest, ChildBandsLinkedInACirclePrintOnce)
     ASSERT_EQ(prepared->pages.pages.size(), 1u);
     EXPECT_EQ(prepared->pages.pages[0].order(), QStringList({"MasterData1", "Child1", "Child2"}));
 }
+
+TEST(BandFlowTest, SubreportPrintsItsPageInsideTheBand)
+{
+    const auto prepared = prepare(
+        pageText(bandText(QStringLiteral("TfrxMasterData"), QStringLiteral("MasterData1"), 0, 20, QStringLiteral("RowCount=\"2\""),
+                          QStringLiteral("<TfrxSubreport Name=\"Subreport1\" Left=\"100\" Top=\"5\" Width=\"300\" Height=\"10\" Page=\"Page2\"/>")),
+                 QString(), QStringLiteral("Page1"))
+        + pageText(bandText(QStringLiteral("TfrxMasterData"), QStringLiteral("Inner"), 0, 10, QStringLiteral("RowCount=\"3\"")),
+                   QString(), QStringLiteral("Page2")));
+    ASSERT_EQ(prepared->pages.pages.size(), 1u);
+    const RecordedPage& page = prepared->pages.pages[0];
+    EXPECT_EQ(page.order(), QStringList({"MasterData1", "Inner", "Inner", "Inner", "MasterData1", "Inner", "Inner", "Inner"}));
+    EXPECT_DOUBLE_EQ(page.band(QStringLiteral("Inner"), 0)->Top, 5);
+    EXPECT_DOUBLE_EQ(page.band(QStringLiteral("Inner"), 0)->Left, 100);
+    EXPECT_DOUBLE_EQ(page.band(QStringLiteral("MasterData1"), 1)->Top, 35);
+    EXPECT_DOUBLE_EQ(page.band(QStringLiteral("MasterData1"), 1)->Left, 0);
+    // The subreport view itself prints nothing.
+    EXPECT_EQ(page.band(QStringLiteral("MasterData1"))->ObjectCount(), 0);
+}
