@@ -16,13 +16,32 @@ TComponent::~TComponent()
         component->m_owner = nullptr;
 }
 
+void TComponent::indexName(TComponent* component)
+{
+    if (!component->m_name.isEmpty())
+        m_nameIndex.emplace(component->m_name, component);
+}
+
+void TComponent::unindexName(TComponent* component)
+{
+    if (component->m_name.isEmpty())
+        return;
+    auto [it, end] = m_nameIndex.equal_range(component->m_name);
+    for (; it != end; ++it) {
+        if (it->second == component) {
+            m_nameIndex.erase(it);
+            return;
+        }
+    }
+}
+
 void TComponent::SetName(const QString& name)
 {
-    if (m_owner && !m_name.isEmpty())
-        m_owner->m_nameIndex.remove(m_name.toCaseFolded(), this);
+    if (m_owner)
+        m_owner->unindexName(this);
     m_name = name;
-    if (m_owner && !m_name.isEmpty())
-        m_owner->m_nameIndex.insert(m_name.toCaseFolded(), this);
+    if (m_owner)
+        m_owner->indexName(this);
 }
 
 void TComponent::InsertComponent(TComponent* component)
@@ -33,8 +52,7 @@ void TComponent::InsertComponent(TComponent* component)
         component->m_owner->RemoveComponent(component);
     component->m_owner = this;
     m_components.push_back(component);
-    if (!component->m_name.isEmpty())
-        m_nameIndex.insert(component->m_name.toCaseFolded(), component);
+    indexName(component);
 }
 
 void TComponent::RemoveComponent(TComponent* component)
@@ -44,8 +62,7 @@ void TComponent::RemoveComponent(TComponent* component)
     if (it != m_components.rend()) {
         m_components.erase(std::next(it).base());
         component->m_owner = nullptr;
-        if (!component->m_name.isEmpty())
-            m_nameIndex.remove(component->m_name.toCaseFolded(), component);
+        unindexName(component);
     }
 }
 
@@ -53,12 +70,11 @@ TComponent* TComponent::FindComponent(const QString& name) const
 {
     if (name.isEmpty())
         return nullptr;
-    const QString key = name.toCaseFolded();
-    const qsizetype count = m_nameIndex.count(key);
-    if (count == 0)
+    const auto [first, end] = m_nameIndex.equal_range(name);
+    if (first == end)
         return nullptr;
-    if (count == 1)
-        return m_nameIndex.value(key);
+    if (std::next(first) == end)
+        return first->second;
     // Several components share the name: the first one in order wins.
     for (TComponent* component : m_components)
         if (component->m_name.compare(name, Qt::CaseInsensitive) == 0)

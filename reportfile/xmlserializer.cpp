@@ -456,7 +456,7 @@ void TfrxXMLSerializer::readPropData(TPersistent* obj, const QString& hex)
     }
 }
 
-void TfrxXMLSerializer::applyProperty(TPersistent* obj, const TfrxPropertyInfo& property, const QString& value)
+void TfrxXMLSerializer::applyProperty(TPersistent* obj, const TfrxPropertyInfo& property, QStringView value)
 {
     switch (property.Kind) {
     case TfrxPropertyKind::Integer:
@@ -490,20 +490,20 @@ void TfrxXMLSerializer::applyProperty(TPersistent* obj, const TfrxPropertyInfo& 
         property.SetFloat(*obj, frxStrToFloat(value));
         break;
     case TfrxPropertyKind::String:
-        property.SetString(*obj, frxXMLToStr(value));
+        property.SetString(*obj, frxXMLToStr(value.toString()));
         break;
     case TfrxPropertyKind::Variant:
-        property.SetVariant(*obj, QVariant(frxXMLToStr(value)));
+        property.SetVariant(*obj, QVariant(frxXMLToStr(value.toString())));
         break;
     case TfrxPropertyKind::Reference:
-        m_fixups.push_back({obj, &property, value, nullptr});
+        m_fixups.push_back({obj, &property, value.toString(), nullptr});
         break;
     default:
         break;
     }
 }
 
-void TfrxXMLSerializer::applyAttribute(TPersistent* obj, QStringView name, const QString& value)
+void TfrxXMLSerializer::applyAttribute(TPersistent* obj, QStringView name, QStringView value)
 {
     TPersistent* current = obj;
     for (;;) {
@@ -525,16 +525,16 @@ void TfrxXMLSerializer::applyAttribute(TPersistent* obj, QStringView name, const
     const TfrxClassInfo& info = current->classInfo();
     if (name.size() == 1) {
         const char16_t letter = name[0].unicode();
-        const char* geometry = letter == 'l' ? "Left" : letter == 't' ? "Top" : letter == 'w' ? "Width" : letter == 'h' ? "Height" : nullptr;
+        const char16_t* geometry = letter == 'l' ? u"Left" : letter == 't' ? u"Top" : letter == 'w' ? u"Width" : letter == 'h' ? u"Height" : nullptr;
         if (geometry) {
-            const TfrxPropertyInfo* property = info.FindProperty(QString::fromLatin1(geometry));
+            const TfrxPropertyInfo* property = info.FindProperty(QStringView(geometry));
             if (property && property->Kind == TfrxPropertyKind::Float && property->SetFloat)
                 property->SetFloat(*current, frxStrToFloat(value));
             return;
         }
         if (letter == 'x' || letter == 'u') {
             if (info.IsTextObject()) {
-                const QString text = frxXMLToStr(value);
+                const QString text = frxXMLToStr(value.toString());
                 info.SetObjectText(*current, letter == 'u' ? decodeOldFormat(text) : text);
             }
             return;
@@ -542,21 +542,21 @@ void TfrxXMLSerializer::applyAttribute(TPersistent* obj, QStringView name, const
     }
     if (name == QLatin1String("Text")) {
         if (auto* list = dynamic_cast<TfrxStrings*>(current)) {
-            list->SetText(frxXMLToStr(value));
+            list->SetText(frxXMLToStr(value.toString()));
             return;
         }
         if (info.IsTextObject()) {
-            info.SetObjectText(*current, decodeOldFormat(frxXMLToStr(value)));
+            info.SetObjectText(*current, decodeOldFormat(frxXMLToStr(value.toString())));
             return;
         }
     }
     if (name == QLatin1String("PropData")) {
-        readPropData(current, value);
+        readPropData(current, value.toString());
         return;
     }
-    if (auto* component = dynamic_cast<TfrxComponent*>(current);
-        component && component->IsReport() && name.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0)
-        return;
+    if (name.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0)
+        if (auto* component = dynamic_cast<TfrxComponent*>(current); component && component->IsReport())
+            return;
     const TfrxPropertyInfo* property = info.FindProperty(name);
     if (!property || !property->HasSetter())
         return;
@@ -585,12 +585,12 @@ void TfrxXMLSerializer::XMLToObj(const QString& s, TPersistent* Obj)
         if (open < 0)
             break;
         const qsizetype close = s.indexOf(QLatin1Char('"'), open + 1);
-        QString value;
+        QStringView value;
         if (close < 0) {
-            value = s.mid(open + 1, std::max<qsizetype>(0, length - 1 - (open + 1)));
+            value = QStringView(s).sliced(open + 1, std::max<qsizetype>(0, length - 1 - (open + 1)));
             i = length;
         } else {
-            value = s.mid(open + 1, close - open - 1);
+            value = QStringView(s).sliced(open + 1, close - open - 1);
             i = close + 1;
         }
         try {

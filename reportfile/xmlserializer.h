@@ -109,8 +109,8 @@ private:
     void writeProperties(TPersistent* obj, const QString& add, TPersistent* ancestor, QString& out);
     QString propData(TPersistent* obj, TPersistent* ancestor);
     void readPropData(TPersistent* obj, const QString& hex);
-    void applyProperty(TPersistent* obj, const TfrxPropertyInfo& property, const QString& value);
-    void applyAttribute(TPersistent* obj, QStringView name, const QString& value);
+    void applyProperty(TPersistent* obj, const TfrxPropertyInfo& property, QStringView value);
+    void applyAttribute(TPersistent* obj, QStringView name, QStringView value);
     void writeItem(TfrxComponent* obj, TfrxXMLItem* item, bool saveChildren, bool streaming, bool isRoot);
     void readItem(TfrxXMLItem* item, TfrxComponent* parent, TfrxComponent* root, std::vector<TfrxComponent*>& read);
     TfrxComponent* adopt(TfrxComponent* parent, TfrxComponent* component);
