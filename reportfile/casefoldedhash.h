@@ -14,7 +14,7 @@
 struct CaseFoldedHash
 {
     using is_transparent = void;
-    std::size_t operator()(QStringView name) const noexcept
+    std::size_t operator()(QStringView name) const
     {
         std::uint64_t hash = 14695981039346656037ull;
         const qsizetype size = name.size();
@@ -34,7 +34,9 @@ struct CaseFoldedHash
         }
         return static_cast<std::size_t>(hash);
     }
-    std::size_t operator()(const QString& name) const noexcept { return (*this)(QStringView(name)); }
+    // Deliberately not noexcept: the standard unordered containers then keep
+    // each node's hash and compare names only when the hashes agree.
+    std::size_t operator()(const QString& name) const { return (*this)(QStringView(name)); }
 };
 
 struct CaseFoldedEqual

@@ -16,32 +16,13 @@ TComponent::~TComponent()
         component->m_owner = nullptr;
 }
 
-void TComponent::indexName(TComponent* component)
-{
-    if (!component->m_name.isEmpty())
-        m_nameIndex.emplace(component->m_name, component);
-}
-
-void TComponent::unindexName(TComponent* component)
-{
-    if (component->m_name.isEmpty())
-        return;
-    auto [it, end] = m_nameIndex.equal_range(component->m_name);
-    for (; it != end; ++it) {
-        if (it->second == component) {
-            m_nameIndex.erase(it);
-            return;
-        }
-    }
-}
-
 void TComponent::SetName(const QString& name)
 {
     if (m_owner)
-        m_owner->unindexName(this);
+        m_owner->m_nameIndex.remove(this);
     m_name = name;
     if (m_owner)
-        m_owner->indexName(this);
+        m_owner->m_nameIndex.insert(this);
 }
 
 void TComponent::InsertComponent(TComponent* component)
@@ -52,7 +33,7 @@ void TComponent::InsertComponent(TComponent* component)
         component->m_owner->RemoveComponent(component);
     component->m_owner = this;
     m_components.push_back(component);
-    indexName(component);
+    m_nameIndex.insert(component);
 }
 
 void TComponent::RemoveComponent(TComponent* component)
@@ -62,7 +43,7 @@ void TComponent::RemoveComponent(TComponent* component)
     if (it != m_components.rend()) {
         m_components.erase(std::next(it).base());
         component->m_owner = nullptr;
-        unindexName(component);
+        m_nameIndex.remove(component);
     }
 }
 
@@ -70,11 +51,9 @@ TComponent* TComponent::FindComponent(const QString& name) const
 {
     if (name.isEmpty())
         return nullptr;
-    const auto [first, end] = m_nameIndex.equal_range(name);
-    if (first == end)
-        return nullptr;
-    if (std::next(first) == end)
-        return first->second;
+    bool several = false;
+    if (TComponent* single = m_nameIndex.findSingle(name, &several); !several)
+        return single;
     // Several components share the name: the first one in order wins.
     for (TComponent* component : m_components)
         if (component->m_name.compare(name, Qt::CaseInsensitive) == 0)

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "reportfile/casefoldedhash.h"
+#include "reportfile/componentnameindex.h"
 #include "reportfile/font.h"
 #include "reportfile/persistent.h"
 
 #include <QString>
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 // A named object with an owner. The owner keeps a (non-owning) list of the
@@ -51,11 +50,9 @@ private:
     quint32 m_designInfo = 0;
     TComponent* m_owner = nullptr;
     std::vector<TComponent*> m_components;
-    // Owned components by name ignoring case, so that lookups during a load of
-    // many objects stay constant-time. Keys share the names' text: no folded copies.
-    std::unordered_multimap<QString, TComponent*, CaseFoldedHash, CaseFoldedEqual> m_nameIndex;
-    void indexName(TComponent* component);
-    void unindexName(TComponent* component);
+    // Owned components by name, so that lookups during a load of many objects
+    // stay constant-time.
+    ComponentNameIndex m_nameIndex;
 };
 
 // Whether a new object gets a generated unique name.

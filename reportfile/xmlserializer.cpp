@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 namespace {
@@ -61,6 +62,38 @@ QString ordinalText(const TfrxPropertyInfo& property, qint64 value)
 quint32 crc(const QByteArray& data)
 {
     return static_cast<quint32>(::crc32(0L, reinterpret_cast<const Bytef*>(data.constData()), static_cast<uInt>(data.size())));
+}
+
+// dynamic_cast<T*> with its answer kept per registered class: a load asks it
+// of every element and attribute, and across the library's boundary each
+// cast compares type names. Objects of one registry class are all of one
+// family of C++ classes, so the answer of the first object holds for all.
+template <class T>
+T* castByClass(TPersistent* object)
+{
+    struct Entry
+    {
+        const TfrxClassInfo* info = nullptr;
+        bool is = false;
+    };
+    thread_local Entry cache[64];
+    if (!object)
+        return nullptr;
+    const TfrxClassInfo* info = &object->classInfo();
+    Entry& entry = cache[(reinterpret_cast<std::uintptr_t>(info) >> 4) & 63];
+    if (entry.info != info) [[unlikely]]
+        entry = Entry{info, dynamic_cast<T*>(object) != nullptr};
+    return entry.is ? static_cast<T*>(object) : nullptr;
+}
+
+// The unescaped text of an attribute value; most values hold no reference
+// and are copied once.
+QString xmlValueText(QStringView value)
+{
+    for (const QChar c : value)
+        if (c == u'&')
+            return frxXMLToStr(value.toString());
+    return value.toString();
 }
 
 int hexDigit(QChar c)
@@ -490,10 +523,10 @@ void TfrxXMLSerializer::applyProperty(TPersistent* obj, const TfrxPropertyInfo& 
         property.SetFloat(*obj, frxStrToFloat(value));
         break;
     case TfrxPropertyKind::String:
-        property.SetString(*obj, frxXMLToStr(value.toString()));
+        property.SetString(*obj, xmlValueText(value));
         break;
     case TfrxPropertyKind::Variant:
-        property.SetVariant(*obj, QVariant(frxXMLToStr(value.toString())));
+        property.SetVariant(*obj, QVariant(xmlValueText(value)));
         break;
     case TfrxPropertyKind::Reference:
         m_fixups.push_back({obj, &property, value.toString(), nullptr});
@@ -507,7 +540,11 @@ void TfrxXMLSerializer::applyAttribute(TPersistent* obj, QStringView name, QStri
 {
     TPersistent* current = obj;
     for (;;) {
-        const qsizetype dot = name.indexOf(QLatin1Char('.'));
+        qsizetype dot = 0;
+        while (dot < name.size() && name[dot] != u'.')
+            ++dot;
+        if (dot == name.size())
+            dot = -1;
         if (dot < 0 || dot == name.size() - 1)
             break;
         const TfrxPropertyInfo* property = current->classInfo().FindProperty(name.left(dot));
@@ -534,19 +571,19 @@ void TfrxXMLSerializer::applyAttribute(TPersistent* obj, QStringView name, QStri
         }
         if (letter == 'x' || letter == 'u') {
             if (info.IsTextObject()) {
-                const QString text = frxXMLToStr(value.toString());
+                const QString text = xmlValueText(value);
                 info.SetObjectText(*current, letter == 'u' ? decodeOldFormat(text) : text);
             }
             return;
         }
     }
     if (name == QLatin1String("Text")) {
-        if (auto* list = dynamic_cast<TfrxStrings*>(current)) {
-            list->SetText(frxXMLToStr(value.toString()));
+        if (auto* list = castByClass<TfrxStrings>(current)) {
+            list->SetText(xmlValueText(value));
             return;
         }
         if (info.IsTextObject()) {
-            info.SetObjectText(*current, decodeOldFormat(frxXMLToStr(value.toString())));
+            info.SetObjectText(*current, decodeOldFormat(xmlValueText(value)));
             return;
         }
     }
@@ -554,8 +591,8 @@ void TfrxXMLSerializer::applyAttribute(TPersistent* obj, QStringView name, QStri
         readPropData(current, value.toString());
         return;
     }
-    if (name.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0)
-        if (auto* component = dynamic_cast<TfrxComponent*>(current); component && component->IsReport())
+    if (name.size() == 4 && name.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0)
+        if (auto* component = castByClass<TfrxComponent>(current); component && component->IsReport())
             return;
     const TfrxPropertyInfo* property = info.FindProperty(name);
     if (!property || !property->HasSetter())
@@ -567,30 +604,39 @@ void TfrxXMLSerializer::XMLToObj(const QString& s, TPersistent* Obj)
 {
     if (!Obj)
         return;
+    // Names and values are short: plain loops over the characters beat a
+    // library search call per delimiter.
+    const char16_t* text = reinterpret_cast<const char16_t*>(s.constData());
     const qsizetype length = s.size();
+    const auto find = [text, length](char16_t c, qsizetype from) -> qsizetype {
+        for (qsizetype p = from; p < length; ++p)
+            if (text[p] == c)
+                return p;
+        return -1;
+    };
     qsizetype i = 0;
     while (i < length - 1) {
-        while (i < length && s[i] == QLatin1Char(' '))
+        while (i < length && text[i] == u' ')
             ++i;
-        const qsizetype equals = s.indexOf(QLatin1Char('='), i);
+        const qsizetype equals = find(u'=', i);
         if (equals < 0)
             break;
         qsizetype nameEnd = equals;
-        while (nameEnd > i && s[nameEnd - 1] == QLatin1Char(' '))
+        while (nameEnd > i && text[nameEnd - 1] == u' ')
             --nameEnd;
         if (nameEnd == i)
             break;
-        const QStringView name = QStringView(s).sliced(i, nameEnd - i);
-        const qsizetype open = s.indexOf(QLatin1Char('"'), equals);
+        const QStringView name(text + i, nameEnd - i);
+        const qsizetype open = find(u'"', equals);
         if (open < 0)
             break;
-        const qsizetype close = s.indexOf(QLatin1Char('"'), open + 1);
+        const qsizetype close = find(u'"', open + 1);
         QStringView value;
         if (close < 0) {
-            value = QStringView(s).sliced(open + 1, std::max<qsizetype>(0, length - 1 - (open + 1)));
+            value = QStringView(text + open + 1, std::max<qsizetype>(0, length - 1 - (open + 1)));
             i = length;
         } else {
-            value = QStringView(s).sliced(open + 1, close - open - 1);
+            value = QStringView(text + open + 1, close - open - 1);
             i = close + 1;
         }
         try {
@@ -706,7 +752,7 @@ void TfrxXMLSerializer::readItem(TfrxXMLItem* item, TfrxComponent* parent, TfrxC
             if (inherited)
                 return;
             std::unique_ptr<TPersistent> created = info->Create();
-            auto* component = dynamic_cast<TfrxComponent*>(created.get());
+            auto* component = castByClass<TfrxComponent>(created.get());
             if (!component) {
                 // Abstract classes and non-report classes cannot stand as elements.
                 AddError(kClassNotFound + QLatin1Char(' ') + item->Name());
