@@ -184,12 +184,52 @@ qsizetype TfrxXMLItem::findProp(const QString& Name) const
     return -1;
 }
 
+void TfrxXMLItem::FindProps(const QString* Names, qsizetype* Positions, int Count) const
+{
+    int missing = 0;
+    // Most places start with a letter no name starts with: their first
+    // letters, folded, rule them out at once.
+    constexpr int firstsCapacity = 32;
+    char16_t firsts[firstsCapacity];
+    for (int k = 0; k < Count; ++k) {
+        Positions[k] = -1;
+        if (!Names[k].isEmpty())
+            ++missing;
+        if (k < firstsCapacity)
+            firsts[k] = Names[k].isEmpty() ? 0 : foldedCase(Names[k][0].unicode());
+    }
+    // The same candidate places as findProp, each tried for every name still missing.
+    qsizetype at = 0;
+    while (missing > 0) {
+        const char16_t first = at < m_text.size() ? foldedCase(m_text[at].unicode()) : 0;
+        for (int k = 0; k < Count; ++k) {
+            const qsizetype nameLength = Names[k].size();
+            if (Positions[k] >= 0 || nameLength == 0 || at + nameLength + 1 >= m_text.size()
+                || (k < firstsCapacity && firsts[k] != first))
+                continue;
+            if (nameAt(m_text, at, Names[k]) && m_text[at + nameLength] == QLatin1Char('=')
+                && m_text[at + nameLength + 1] == QLatin1Char('"')) {
+                Positions[k] = at;
+                --missing;
+            }
+        }
+        const qsizetype blank = m_text.indexOf(QLatin1Char(' '), at);
+        if (blank < 0)
+            return;
+        at = blank + 1;
+    }
+}
+
 QString TfrxXMLItem::Prop(const QString& Name) const
 {
-    const qsizetype at = findProp(Name);
+    return PropAt(findProp(Name), Name.size());
+}
+
+QString TfrxXMLItem::PropAt(qsizetype at, qsizetype nameLength) const
+{
     if (at < 0)
         return QString();
-    const qsizetype start = at + Name.size() + 2;
+    const qsizetype start = at + nameLength + 2;
     qsizetype end = m_text.indexOf(QLatin1Char('"'), start);
     if (end < 0)
         end = m_text.size();

@@ -154,6 +154,9 @@ ScriptNode* ScriptParserBase::createNode(ScriptNodeKind kind, const ScriptNode* 
 
 void ScriptParserBase::addChild(ScriptNode* parent, const ScriptNode* child)
 {
+    // Nearly every parent gets two children or more: one allocation instead of two.
+    if (parent->children.capacity() == 0)
+        parent->children.reserve(2);
     parent->children.push_back(child);
     if (child->height >= parent->height) {
         if (child->height + 1 > maximumTreeHeight) [[unlikely]]

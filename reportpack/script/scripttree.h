@@ -5,7 +5,8 @@
 #include <QString>
 #include <QVariant>
 
-#include <deque>
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 // What a node of a script's syntax tree stands for. The comment of each kind
@@ -128,12 +129,20 @@ public:
 
     ScriptLanguage language() const { return m_language; }
     const ScriptNode* root() const { return m_root; }
-    std::size_t nodeCount() const { return m_nodes.size(); }
+    std::size_t nodeCount() const { return m_nodeCount; }
 
     // For the parser: a new node owned by the tree.
     ScriptNode* createNode(ScriptNodeKind kind)
     {
-        ScriptNode& node = m_nodes.emplace_back();
+        if (m_chunkUsed == m_chunkSize) [[unlikely]] {
+            // Small trees (one expression) stay in one small chunk; big scripts
+            // get bigger chunks.
+            m_chunkSize = m_chunkSize == 0 ? 16 : std::min<std::size_t>(m_chunkSize * 2, 256);
+            m_chunks.push_back(std::make_unique<ScriptNode[]>(m_chunkSize));
+            m_chunkUsed = 0;
+        }
+        ScriptNode& node = m_chunks.back()[m_chunkUsed++];
+        ++m_nodeCount;
         node.kind = kind;
         return &node;
     }
@@ -141,8 +150,12 @@ public:
 
 private:
     ScriptLanguage m_language;
-    // A deque keeps node addresses stable while the tree grows.
-    std::deque<ScriptNode> m_nodes;
+    // Nodes come from chunks that never move, so addresses stay stable while
+    // the tree grows; one allocation serves many nodes.
+    std::vector<std::unique_ptr<ScriptNode[]>> m_chunks;
+    std::size_t m_chunkSize = 0;
+    std::size_t m_chunkUsed = 0;
+    std::size_t m_nodeCount = 0;
     const ScriptNode* m_root = nullptr;
 };
 
