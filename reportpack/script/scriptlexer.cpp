@@ -342,8 +342,20 @@ void ScriptLexer::lexIdentifier(ScriptToken& token)
     qsizetype length = 0;
     isScriptIdentifierStart(m_text, m_position, &length);
     m_position += length;
-    while (m_position < m_text.size() && isScriptIdentifierPart(m_text, m_position, &length))
+    const qsizetype size = m_text.size();
+    for (;;) {
+        // ASCII letters, digits and "_" inline; anything else by the full rules.
+        while (m_position < size) {
+            const char16_t c = m_text[m_position].unicode();
+            if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_'))
+                break;
+            ++m_position;
+        }
+        if (m_position >= size || m_text[m_position].unicode() < 0x80
+            || !isScriptIdentifierPart(m_text, m_position, &length))
+            break;
         m_position += length;
+    }
     // The report's system variables end in "#" (Page#, Line#, TotalPages#);
     // "#" followed by a digit or "$" stays a Pascal character code.
     if (at(m_position) == u'#' && !isDigit(at(m_position + 1)) && at(m_position + 1) != u'$')
@@ -421,8 +433,12 @@ void ScriptLexer::lexPascalString(ScriptToken& token)
                         break;
                     ++m_position;
                 }
-                token.text.append(m_text[m_position]);
-                ++m_position;
+                // The run up to the next quote or line end in one piece.
+                qsizetype end = m_position + 1;
+                while (end < size && m_text[end] != u'\'' && m_text[end] != u'\n' && m_text[end] != u'\r')
+                    ++end;
+                token.text.append(m_text.sliced(m_position, end - m_position));
+                m_position = end;
             }
             ++m_position;
         } else if (c == u'#') {

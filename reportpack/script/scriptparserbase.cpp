@@ -34,7 +34,7 @@ ScriptNode* ScriptParserBase::parseProgram()
     return program;
 }
 
-const ScriptToken& ScriptParserBase::peek(std::size_t ahead)
+const ScriptToken& ScriptParserBase::lexAhead(std::size_t ahead)
 {
     Q_ASSERT(ahead < m_ahead.size());
     while (m_aheadCount <= ahead) {
@@ -53,38 +53,10 @@ ScriptToken ScriptParserBase::take()
     return token;
 }
 
-bool ScriptParserBase::isPunctuator(ScriptPunctuator punctuator, std::size_t ahead)
-{
-    const ScriptToken& token = peek(ahead);
-    return token.kind == ScriptTokenKind::Punctuator && token.punctuator == punctuator;
-}
-
-bool ScriptParserBase::isKeyword(ScriptKeyword keyword, std::size_t ahead)
-{
-    const ScriptToken& token = peek(ahead);
-    return token.kind == ScriptTokenKind::Identifier && token.keyword == keyword;
-}
-
 bool ScriptParserBase::isPlainIdentifier(std::size_t ahead)
 {
     const ScriptToken& token = peek(ahead);
     return token.kind == ScriptTokenKind::Identifier && token.keyword == ScriptKeyword::None;
-}
-
-bool ScriptParserBase::acceptPunctuator(ScriptPunctuator punctuator)
-{
-    if (!isPunctuator(punctuator))
-        return false;
-    take();
-    return true;
-}
-
-bool ScriptParserBase::acceptKeyword(ScriptKeyword keyword)
-{
-    if (!isKeyword(keyword))
-        return false;
-    take();
-    return true;
 }
 
 ScriptToken ScriptParserBase::expectPunctuator(ScriptPunctuator punctuator, const char* spelling)
@@ -193,7 +165,7 @@ ScriptNode* ScriptParserBase::parseBinary(int minimumPrecedence)
         BinaryOperator info;
         if (!binaryOperator(peek(), info) || info.precedence < minimumPrecedence)
             return left;
-        take();
+        skip();
         ScriptNode* right = parseBinary(info.rightAssociative ? info.precedence : info.precedence + 1);
         ScriptNode* binary = createNode(ScriptNodeKind::Binary, left);
         binary->op = info.op;
@@ -281,7 +253,7 @@ ScriptNode* ScriptParserBase::parsePrimary()
     case ScriptTokenKind::Punctuator:
         switch (token.punctuator) {
         case P::LeftParen: {
-            take();
+            skip();
             ScriptNode* inner = parseExpression();
             expectPunctuator(P::RightParen, "\")\"");
             return inner;
@@ -318,13 +290,13 @@ ScriptNode* ScriptParserBase::parsePostfix(ScriptNode* base)
         if (isPunctuator(P::Dot)) {
             base = parseMember(base);
         } else if (isPunctuator(P::LeftParen)) {
-            take();
+            skip();
             ScriptNode* call = createNode(ScriptNodeKind::Call, base);
             addChild(call, base);
             parseArgumentList(call, P::RightParen, "\")\"");
             base = call;
         } else if (m_indexWithBrackets && isPunctuator(P::LeftBracket)) {
-            take();
+            skip();
             ScriptNode* index = createNode(ScriptNodeKind::Index, base);
             addChild(index, base);
             parseArgumentList(index, P::RightBracket, "\"]\"");
@@ -341,7 +313,7 @@ ScriptNode* ScriptParserBase::parsePostfix(ScriptNode* base)
 
 ScriptNode* ScriptParserBase::parseMember(ScriptNode* object)
 {
-    take();
+    skip();
     const ScriptToken name = expectName();
     // The node starts where its object starts, so that a statement's
     // position is that of its first token.
