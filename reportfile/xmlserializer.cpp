@@ -275,6 +275,8 @@ QString TfrxXMLSerializer::referenceName(const TPersistent* object) const
 void TfrxXMLSerializer::writeProperties(TPersistent* obj, const QString& add, TPersistent* ancestor, QString& out)
 {
     const TfrxClassInfo& info = obj->classInfo();
+    // The locale is asked once per object, not once per number.
+    std::optional<QChar> decimalSeparator;
     const auto append = [&](const QString& name, const QString& text) {
         out += QLatin1Char(' ');
         out += add;
@@ -308,8 +310,11 @@ void TfrxXMLSerializer::writeProperties(TPersistent* obj, const QString& add, TP
         case TfrxPropertyKind::Float: {
             const double value = property->GetFloat(*obj);
             const bool isDefault = withAncestor && std::fabs(ancestorProperty->GetFloat(*ancestor) - value) < 0.000001;
-            if (!isDefault || m_serializeDefaultValues)
-                append(property->Name, frxFloatToStr(value));
+            if (!isDefault || m_serializeDefaultValues) {
+                if (!decimalSeparator)
+                    decimalSeparator = frxDecimalSeparator();
+                append(property->Name, frxFloatToStr(value, *decimalSeparator));
+            }
             break;
         }
         case TfrxPropertyKind::String: {
@@ -361,7 +366,7 @@ void TfrxXMLSerializer::writeProperties(TPersistent* obj, const QString& add, TP
             if (!nested || nested->InheritsFrom<TfrxWideStrings>())
                 break;
             TPersistent* ancestorNested = withAncestor ? ancestorProperty->GetObject(*ancestor) : nullptr;
-            out += ObjToXML(nested, add + property->Name + QLatin1Char('.'), ancestorNested);
+            appendObjectXML(nested, add + property->Name + QLatin1Char('.'), ancestorNested, out);
             break;
         }
         case TfrxPropertyKind::Method:
@@ -389,8 +394,15 @@ QString TfrxXMLSerializer::propData(TPersistent* obj, TPersistent* ancestor)
 
 QString TfrxXMLSerializer::ObjToXML(TPersistent* Obj, const QString& Add, TPersistent* Ancestor)
 {
+    QString out;
+    appendObjectXML(Obj, Add, Ancestor, out);
+    return out;
+}
+
+void TfrxXMLSerializer::appendObjectXML(TPersistent* Obj, const QString& Add, TPersistent* Ancestor, QString& out)
+{
     if (!Obj)
-        return QString();
+        return;
     WritingMarks marks;
     if (auto* component = dynamic_cast<TfrxComponent*>(Obj)) {
         marks.mark(component);
@@ -399,7 +411,6 @@ QString TfrxXMLSerializer::ObjToXML(TPersistent* Obj, const QString& Add, TPersi
         if (Ancestor && Ancestor != Obj)
             marks.mark(Ancestor);
     }
-    QString out;
     writeProperties(Obj, Add, Ancestor, out);
 
     const TfrxClassInfo& info = Obj->classInfo();
@@ -423,7 +434,6 @@ QString TfrxXMLSerializer::ObjToXML(TPersistent* Obj, const QString& Add, TPersi
         out += data;
         out += QLatin1Char('"');
     }
-    return out;
 }
 
 QString TfrxXMLSerializer::decodeOldFormat(const QString& text) const
@@ -696,10 +706,15 @@ void TfrxXMLSerializer::CopyFixupList(std::vector<TfrxFixupItem>& FixList) const
 void TfrxXMLSerializer::writeItem(TfrxComponent* obj, TfrxXMLItem* item, bool saveChildren, bool streaming, bool isRoot)
 {
     item->SetName(obj->IsAncestor() && !streaming ? QStringLiteral("inherited") : obj->classInfo().ClassName());
-    if (isRoot)
-        item->SetText(ObjToXML(obj));
-    else
-        item->SetText(QLatin1String("Name=\"") + obj->Name() + QLatin1Char('"') + ObjToXML(obj));
+    QString text;
+    text.reserve(256);
+    if (!isRoot) {
+        text += QLatin1String("Name=\"");
+        text += obj->Name();
+        text += QLatin1Char('"');
+    }
+    appendObjectXML(obj, QString(), nullptr, text);
+    item->SetText(std::move(text));
     if (!saveChildren)
         return;
     for (const auto& child : obj->Objects())

@@ -106,6 +106,9 @@ private:
     friend class WritingFiler;
     friend class ReadingFiler;
 
+    // ObjToXML appending to out: nested objects and whole elements are written
+    // into one growing text instead of texts of their own that are then copied.
+    void appendObjectXML(TPersistent* obj, const QString& add, TPersistent* ancestor, QString& out);
     void writeProperties(TPersistent* obj, const QString& add, TPersistent* ancestor, QString& out);
     QString propData(TPersistent* obj, TPersistent* ancestor);
     void readPropData(TPersistent* obj, const QString& hex);
