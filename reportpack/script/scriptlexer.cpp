@@ -285,6 +285,17 @@ bool ScriptLexer::skipBlockComment(qsizetype openLength, QStringView close, bool
 ScriptToken ScriptLexer::next()
 {
     ScriptToken token;
+    next(token);
+    return token;
+}
+
+void ScriptLexer::next(ScriptToken& token)
+{
+    token.kind = ScriptTokenKind::End;
+    token.punctuator = ScriptPunctuator::None;
+    token.keyword = ScriptKeyword::None;
+    token.length = 0;
+    token.text.clear();
     bool newline = false;
     QString error;
     bool skipped = skipSpaceAndComments(newline, error);
@@ -304,11 +315,10 @@ ScriptToken ScriptLexer::next()
     if (!skipped) {
         token.kind = ScriptTokenKind::Error;
         token.text = error;
-        return token;
+        return;
     }
     if (m_position >= m_text.size()) {
-        token.kind = ScriptTokenKind::End;
-        return token;
+        return;
     }
     const bool lineStart = m_atLineStart;
     m_atLineStart = false;
@@ -334,7 +344,6 @@ ScriptToken ScriptLexer::next()
         token.text = QStringLiteral("unexpected character");
     }
     token.length = m_position - token.offset;
-    return token;
 }
 
 void ScriptLexer::lexIdentifier(ScriptToken& token)

@@ -38,7 +38,7 @@ const ScriptToken& ScriptParserBase::lexAhead(std::size_t ahead)
 {
     Q_ASSERT(ahead < m_ahead.size());
     while (m_aheadCount <= ahead) {
-        m_ahead[(m_aheadFirst + m_aheadCount) % m_ahead.size()] = m_lexer.next();
+        m_lexer.next(m_ahead[(m_aheadFirst + m_aheadCount) % m_ahead.size()]);
         ++m_aheadCount;
     }
     return m_ahead[(m_aheadFirst + ahead) % m_ahead.size()];
