@@ -36,6 +36,12 @@ void TComponent::InsertComponent(TComponent* component)
     m_nameIndex.insert(component);
 }
 
+void TComponent::ReserveComponents(std::size_t count)
+{
+    m_components.reserve(m_components.size() + count);
+    m_nameIndex.reserve(count);
+}
+
 void TComponent::RemoveComponent(TComponent* component)
 {
     // Components usually leave in the reverse order of their arrival.

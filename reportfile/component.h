@@ -32,6 +32,9 @@ public:
     void InsertComponent(TComponent* component);
     void RemoveComponent(TComponent* component);
     const std::vector<TComponent*>& Components() const { return m_components; }
+    // Makes room for count more owned components (a load that knows how many
+    // objects it reads sizes the lists once).
+    void ReserveComponents(std::size_t count);
     // The owned component named name (ignoring case), or none.
     TComponent* FindComponent(const QString& name) const;
 

@@ -15,11 +15,20 @@ TComponent* removedMark()
 
 } // namespace
 
-void ComponentNameIndex::grow()
+void ComponentNameIndex::reserve(std::size_t count)
 {
+    // Growing frees the old table; big frees make the C library sweep all its
+    // small free blocks, so a table sized once beats one grown many times.
+    if ((m_used + count) * 2 <= m_slots.size())
+        return;
     std::size_t size = 16;
-    while (size < (m_live + 1) * 4)
+    while (size < (m_live + count) * 2 + 2)
         size *= 2;
+    rebuild(size);
+}
+
+void ComponentNameIndex::rebuild(std::size_t size)
+{
     std::vector<Slot> old(size);
     old.swap(m_slots);
     const std::size_t mask = size - 1;
@@ -39,8 +48,12 @@ void ComponentNameIndex::insert(TComponent* component)
     if (component->Name().isEmpty())
         return;
     // At most half full, counting removal marks, so probes stay short.
-    if ((m_used + 1) * 2 > m_slots.size())
-        grow();
+    if ((m_used + 1) * 2 > m_slots.size()) {
+        std::size_t size = 16;
+        while (size < (m_live + 1) * 4)
+            size *= 2;
+        rebuild(size);
+    }
     const std::size_t hash = CaseFoldedHash()(component->Name());
     const std::size_t mask = m_slots.size() - 1;
     std::size_t i = hash & mask;

@@ -15,6 +15,8 @@ class TComponent;
 class ComponentNameIndex
 {
 public:
+    // Room for count entries without growing (a load knows how many objects come).
+    void reserve(std::size_t count);
     // Unnamed components are not entered.
     void insert(TComponent* component);
     void remove(TComponent* component);
@@ -28,7 +30,7 @@ private:
         std::size_t hash = 0;
         TComponent* component = nullptr;
     };
-    void grow();
+    void rebuild(std::size_t size);
 
     std::vector<Slot> m_slots;
     std::size_t m_live = 0;

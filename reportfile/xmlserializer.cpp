@@ -86,6 +86,14 @@ T* castByClass(TPersistent* object)
     return entry.is ? static_cast<T*>(object) : nullptr;
 }
 
+std::size_t elementCount(const TfrxXMLItem* item)
+{
+    std::size_t count = 1;
+    for (int i = 0; i < item->Count(); ++i)
+        count += elementCount(item->Items(i));
+    return count;
+}
+
 // The unescaped text of an attribute value; most values hold no reference
 // and are copied once.
 QString xmlValueText(QStringView value)
@@ -798,7 +806,13 @@ void TfrxXMLSerializer::ReadRootComponent(TfrxComponent* Root, TfrxXMLItem* XMLI
         m_oldFormat = document->OldVersion();
         XMLItem = document->Root();
     }
+    // Every element becomes at most one object: size the lists that collect
+    // them once. (Recursive like readItem, so no deeper than it goes.)
+    const std::size_t elements = elementCount(XMLItem);
     std::vector<TfrxComponent*> read;
+    read.reserve(elements);
+    if (m_owner)
+        m_owner->ReserveComponents(elements);
     readItem(XMLItem, nullptr, Root, read);
     FixupReferences();
     for (TfrxComponent* obj : read) {
