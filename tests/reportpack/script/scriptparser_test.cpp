@@ -332,6 +332,36 @@ TEST(PascalScriptParserTest, unitModeAllowsDeclarationsWithoutMainBlock)
     EXPECT_FALSE(parses(u"procedure X; begin end;"_s, ScriptLanguage::PascalScript, false));
 }
 
+TEST(ScriptKeywordTest, keywordsAreReservedInAnyCaseAndNearNamesAreNot)
+{
+    const struct
+    {
+        const char16_t* name;
+        bool reserved;
+    } pascal[] = {
+        {u"procedure", true}, {u"PROCEDURE", true}, {u"ProCedure", true}, {u"procedures", false},
+        {u"procedur", false}, {u"downto", true}, {u"DownTo", true}, {u"downt", false}, {u"shr", true},
+        {u"shrr", false}, {u"begin1", false}, {u"_begin", false}, {u"b", false}, {u"do", true},
+        {u"dox", false}, {u"xor", true}, {u"xo", false}, {u"nil", true}, {u"niL", true}, {u"nıl", false},
+    };
+    for (const auto& c : pascal) {
+        const QString text = u"var "_s + QString::fromUtf16(c.name) + u": Integer; begin end."_s;
+        EXPECT_EQ(parses(text, ScriptLanguage::PascalScript, true), !c.reserved) << text.toStdString();
+    }
+    const struct
+    {
+        const char16_t* name;
+        bool reserved;
+    } basic[] = {
+        {u"AndAlso", true}, {u"ANDALSO", true}, {u"AndAls", false}, {u"AndAlsoX", false},
+        {u"OrElse", true}, {u"Wend", true}, {u"Wends", false}, {u"Imports", true}, {u"Import", false},
+    };
+    for (const auto& c : basic) {
+        const QString text = u"Dim "_s + QString::fromUtf16(c.name);
+        EXPECT_EQ(parses(text, ScriptLanguage::BasicScript, true), !c.reserved) << text.toStdString();
+    }
+}
+
 TEST(CppScriptParserTest, acceptsRealScriptShapesAndYieldsTheirReferences)
 {
     checkAccepted(std::begin(cppAccepted), std::end(cppAccepted), ScriptLanguage::CppScript);
