@@ -89,7 +89,8 @@ ScriptToken ScriptParserBase::expectName()
 
 bool ScriptParserBase::spellingIs(const ScriptToken& token, QStringView word) const
 {
-    return token.kind == ScriptTokenKind::Identifier
+    // Case folding keeps the number of code units: other lengths never match.
+    return token.kind == ScriptTokenKind::Identifier && token.length == word.size()
         && m_lexer.spelling(token).compare(word, Qt::CaseInsensitive) == 0;
 }
 
@@ -126,9 +127,10 @@ ScriptNode* ScriptParserBase::createNode(ScriptNodeKind kind, const ScriptNode* 
 
 void ScriptParserBase::addChild(ScriptNode* parent, const ScriptNode* child)
 {
-    // Nearly every parent gets two children or more: one allocation instead of two.
+    // Nearly every parent gets two children or more, calls often three or
+    // four: one allocation instead of up to three.
     if (parent->children.capacity() == 0)
-        parent->children.reserve(2);
+        parent->children.reserve(4);
     parent->children.push_back(child);
     if (child->height >= parent->height) {
         if (child->height + 1 > maximumTreeHeight) [[unlikely]]
