@@ -5,8 +5,9 @@
 #include <QString>
 #include <QVariant>
 
-#include <algorithm>
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <vector>
 
 // What a node of a script's syntax tree stands for. The comment of each kind
@@ -124,6 +125,7 @@ class ScriptTree
 {
 public:
     explicit ScriptTree(ScriptLanguage language) : m_language(language) {}
+    ~ScriptTree();
     ScriptTree(const ScriptTree&) = delete;
     ScriptTree& operator=(const ScriptTree&) = delete;
 
@@ -134,25 +136,26 @@ public:
     // For the parser: a new node owned by the tree.
     ScriptNode* createNode(ScriptNodeKind kind)
     {
-        if (m_chunkUsed == m_chunkSize) [[unlikely]] {
-            // Small trees (one expression) stay in one small chunk; big scripts
-            // get bigger chunks.
-            m_chunkSize = m_chunkSize == 0 ? 16 : std::min<std::size_t>(m_chunkSize * 2, 256);
-            m_chunks.push_back(std::make_unique<ScriptNode[]>(m_chunkSize));
-            m_chunkUsed = 0;
-        }
-        ScriptNode& node = m_chunks.back()[m_chunkUsed++];
+        if (m_chunkUsed == m_chunkSize) [[unlikely]]
+            addChunk();
+        ScriptNode* node = new (m_chunks.back().get() + m_chunkUsed * sizeof(ScriptNode)) ScriptNode();
+        ++m_chunkUsed;
         ++m_nodeCount;
-        node.kind = kind;
-        return &node;
+        node->kind = kind;
+        return node;
     }
     void setRoot(const ScriptNode* root) { m_root = root; }
 
 private:
+    void addChunk();
+    // Nodes the chunk at index holds.
+    static std::size_t chunkCapacity(std::size_t index);
+
     ScriptLanguage m_language;
-    // Nodes come from chunks that never move, so addresses stay stable while
-    // the tree grows; one allocation serves many nodes.
-    std::vector<std::unique_ptr<ScriptNode[]>> m_chunks;
+    // Nodes are built in raw chunks that never move, so addresses stay stable
+    // while the tree grows; one allocation serves many nodes, and only the
+    // nodes made are ever built and destroyed.
+    std::vector<std::unique_ptr<std::byte[]>> m_chunks;
     std::size_t m_chunkSize = 0;
     std::size_t m_chunkUsed = 0;
     std::size_t m_nodeCount = 0;
