@@ -334,31 +334,28 @@ TEST(PascalScriptParserTest, unitModeAllowsDeclarationsWithoutMainBlock)
 
 TEST(ScriptKeywordTest, keywordsAreReservedInAnyCaseAndNearNamesAreNot)
 {
+    constexpr auto pascal = ScriptLanguage::PascalScript;
+    constexpr auto basic = ScriptLanguage::BasicScript;
     const struct
     {
+        ScriptLanguage language;
         const char16_t* name;
         bool reserved;
-    } pascal[] = {
-        {u"procedure", true}, {u"PROCEDURE", true}, {u"ProCedure", true}, {u"procedures", false},
-        {u"procedur", false}, {u"downto", true}, {u"DownTo", true}, {u"downt", false}, {u"shr", true},
-        {u"shrr", false}, {u"begin1", false}, {u"_begin", false}, {u"b", false}, {u"do", true},
-        {u"dox", false}, {u"xor", true}, {u"xo", false}, {u"nil", true}, {u"niL", true}, {u"nıl", false},
+    } cases[] = {
+        {pascal, u"procedure", true}, {pascal, u"PROCEDURE", true}, {pascal, u"ProCedure", true},
+        {pascal, u"procedures", false}, {pascal, u"procedur", false}, {pascal, u"downto", true},
+        {pascal, u"DownTo", true}, {pascal, u"downt", false}, {pascal, u"shr", true}, {pascal, u"shrr", false},
+        {pascal, u"begin1", false}, {pascal, u"_begin", false}, {pascal, u"b", false}, {pascal, u"do", true},
+        {pascal, u"dox", false}, {pascal, u"xor", true}, {pascal, u"xo", false}, {pascal, u"nil", true},
+        {pascal, u"niL", true}, {pascal, u"n\u0131l", false},
+        {basic, u"AndAlso", true}, {basic, u"ANDALSO", true}, {basic, u"AndAls", false},
+        {basic, u"AndAlsoX", false}, {basic, u"OrElse", true}, {basic, u"Wend", true}, {basic, u"Wends", false},
+        {basic, u"Imports", true}, {basic, u"Import", false},
     };
-    for (const auto& c : pascal) {
-        const QString text = u"var "_s + QString::fromUtf16(c.name) + u": Integer; begin end."_s;
-        EXPECT_EQ(parses(text, ScriptLanguage::PascalScript, true), !c.reserved) << text.toStdString();
-    }
-    const struct
-    {
-        const char16_t* name;
-        bool reserved;
-    } basic[] = {
-        {u"AndAlso", true}, {u"ANDALSO", true}, {u"AndAls", false}, {u"AndAlsoX", false},
-        {u"OrElse", true}, {u"Wend", true}, {u"Wends", false}, {u"Imports", true}, {u"Import", false},
-    };
-    for (const auto& c : basic) {
-        const QString text = u"Dim "_s + QString::fromUtf16(c.name);
-        EXPECT_EQ(parses(text, ScriptLanguage::BasicScript, true), !c.reserved) << text.toStdString();
+    for (const auto& c : cases) {
+        const QString name = QString::fromUtf16(c.name);
+        const QString text = c.language == pascal ? u"var "_s + name + u": Integer; begin end."_s : u"Dim "_s + name;
+        EXPECT_EQ(parses(text, c.language, true), !c.reserved) << text.toStdString();
     }
 }
 
