@@ -3,7 +3,12 @@
 #include "diagnostics/smartlog.h"
 #include "platform/versioninfo.h"
 #include "reportfile/dataset.h"
+#include "reportfile/previewpages.h"
 #include "reportfile/report.h"
+#include "reportpack/engine/reportengine.h"
+#include "reportpack/render/qttextmeasurer.h"
+
+#include <QBuffer>
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -72,6 +77,23 @@ QVariant TInfoDataModule::InfoDataGetValue(const QString& VarName) const
     if (name == QLatin1String("FRVERSION"))
         return kFrVersion;
     return QStringLiteral("Error");
+}
+
+bool CreateInfoReport(TfrxReport& sessionReport)
+{
+    auto tracker = siSession().DebugTrackMethod();
+    TInfoDataModule module;
+    const QtTextMeasurer measurer;
+    EngineServices services;
+    services.measurer = &measurer;
+    PrepareReport(module.Report(), module.Report().PreviewPages(), services);
+    QByteArray bytes;
+    QBuffer stream(&bytes);
+    stream.open(QIODevice::ReadWrite);
+    module.Report().PreviewPages().SaveToStream(&stream);
+    stream.seek(0);
+    sessionReport.PreviewPages().LoadFromStream(&stream);
+    return true;
 }
 
 QString ModuleFileTimeToStr(FileTime fileTime)

@@ -49,6 +49,12 @@ private:
     QString m_programFile;
 };
 
+// Prepares the information report and loads its prepared page into the
+// session report's prepared pages, as if it had been read from a file, so
+// that the preview prints, exports and saves it like any other. Texts are
+// measured with Qt's font metrics (an application object must exist).
+bool CreateInfoReport(TfrxReport& sessionReport);
+
 // A file time as local time, "dd.mm.yyyy hh:nn:ss".
 QString ModuleFileTimeToStr(FileTime fileTime);
 

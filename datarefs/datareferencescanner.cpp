@@ -239,32 +239,40 @@ bool ScanILCodeRecursive(TScanContext& Context, const TfrxXMLItem* Item)
 
 void ReadItemsRecursive(TScanContext& Context, const TfrxXMLItem* Item)
 {
+    // The attributes asked of elements, found in one pass over each element's
+    // text; their values are still read only where they are needed.
+    enum Attribute { DataField, DataSet, DataSetName, TagStr, AllowExpressions, Text, Condition, Expression, UserName, Count };
+    static const QString names[Count] = {kDataField, kDataSet, kDataSetName, kTagStr, kAllowExpressions,
+                                         kText, kCondition, kExpression, kUserName};
+    qsizetype at[Count];
     const int count = Item->Count();
     for (int i = 0; i < count; ++i) {
         const TfrxXMLItem* element = Item->Items(i);
+        element->FindProps(names, at, Count);
+        const auto prop = [&](Attribute attribute) { return element->PropAt(at[attribute], names[attribute].size()); };
         bool found = false;
-        const QString dataField = element->Prop(kDataField);
+        const QString dataField = prop(DataField);
         if (!dataField.isEmpty()) {
-            QString dataSetName = element->Prop(kDataSet);
+            QString dataSetName = prop(DataSet);
             if (dataSetName.isEmpty())
-                dataSetName = element->Prop(kDataSetName);
+                dataSetName = prop(DataSetName);
             found = TryAppendDatasetAndField(Context, dataField, dataSetName);
         }
         if (!found)
-            found = ScanBrackedExpression(Context, element->Prop(kTagStr));
+            found = ScanBrackedExpression(Context, prop(TagStr));
         if (!found) {
             const QString& name = element->Name();
             if (name == u"TfrxMemoView" || name == u"TfrxSysMemoView") {
-                if (element->Prop(kAllowExpressions) != u"False")
-                    ScanBrackedExpression(Context, element->Prop(kText));
+                if (prop(AllowExpressions) != u"False")
+                    ScanBrackedExpression(Context, prop(Text));
             } else if (name == u"TfrxGroupHeader") {
-                ScanOneFieldOrExpression(Context, element->Prop(kCondition), true);
+                ScanOneFieldOrExpression(Context, prop(Condition), true);
             } else if (name == u"TfrxBarCodeView" || name == u"TfrxCheckBoxView") {
-                if (!ScanExpression(Context, element->Prop(kExpression)))
-                    ScanBrackedExpression(Context, element->Prop(kText));
+                if (!ScanExpression(Context, prop(Expression)))
+                    ScanBrackedExpression(Context, prop(Text));
             } else if (name == u"TfrxFDQuery" || name == u"TfrxFDTable"
                        || name == u"TfrxADOQuery" || name == u"TfrxADOTable") {
-                Context.RealDataSetNames.append(element->Prop(kUserName));
+                Context.RealDataSetNames.append(prop(UserName));
             }
         }
         if (element->Count() > 0)

@@ -24,7 +24,21 @@ bool sameTextAscii(QStringView a, QStringView b)
 
 bool sameText(QStringView a, QStringView b)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    // Field names are nearly always ASCII: decide those here, and leave the
+    // rest to the full comparison (folding keeps the number of code units).
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t x = a[i].unicode();
+        const char16_t y = b[i].unicode();
+        if (x >= 0x80 || y >= 0x80)
+            return a.sliced(i).compare(b.sliced(i), Qt::CaseInsensitive) == 0;
+        if (x != y && (x | 0x20) != (y | 0x20))
+            return false;
+        if (x != y && !((x | 0x20) >= u'a' && (x | 0x20) <= u'z'))
+            return false;
+    }
+    return true;
 }
 
 ScannedDataSet* ScannedDataSets::find(QStringView name)

@@ -3,6 +3,10 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
 TfrxEnumInfo::TfrxEnumInfo(QString typeName, QStringList names)
     : m_typeName(std::move(typeName)), m_names(std::move(names))
 {
@@ -65,19 +69,51 @@ bool TfrxClassInfo::InheritsFrom(const TfrxClassInfo& other) const
     return false;
 }
 
+namespace {
+
+// Lower case as FindProperty has always matched names: ASCII inline, any other
+// character by its own simple mapping.
+char16_t lowerPropertyChar(char16_t c)
+{
+    if (c < 0x80)
+        return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    return QChar(c).toLower().unicode();
+}
+
+quint32 propertyNameHash(QStringView name)
+{
+    quint32 hash = 2166136261u;
+    for (const QChar c : name)
+        hash = (hash ^ lowerPropertyChar(c.unicode())) * 16777619u;
+    return hash;
+}
+
+bool samePropertyName(QStringView name, QStringView declared)
+{
+    if (name.size() != declared.size())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i)
+        if (lowerPropertyChar(name[i].unicode()) != lowerPropertyChar(declared[i].unicode()))
+            return false;
+    return true;
+}
+
+} // namespace
+
 const TfrxPropertyInfo* TfrxClassInfo::FindProperty(QStringView name) const
 {
-    // Attribute names arrive per element: lower-case them into a reused buffer
-    // instead of a new string each time.
-    thread_local QString key;
-    key.resize(name.size());
-    QChar* out = key.data();
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const char16_t c = name[i].unicode();
-        out[i] = c < 0x80 ? QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c) : QChar(c).toLower();
+    if (m_slots.empty())
+        return nullptr;
+    const quint32 hash = propertyNameHash(name);
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const PropertySlot& slot = m_slots[i];
+        if (slot.property < 0)
+            return nullptr;
+        const TfrxPropertyInfo* property = m_properties[static_cast<size_t>(slot.property)];
+        if (slot.hash == hash && samePropertyName(name, property->Name))
+            return property;
     }
-    const auto it = m_index.constFind(key);
-    return it == m_index.constEnd() ? nullptr : m_properties[static_cast<size_t>(*it)];
 }
 
 void TfrxClassInfo::finish()
@@ -96,13 +132,32 @@ void TfrxClassInfo::finish()
             m_properties.push_back(&property);
         }
     }
+    // At most half full, so that probes stay short and always end at an empty slot.
+    size_t size = 8;
+    while (size < m_properties.size() * 2)
+        size *= 2;
+    m_slots.assign(size, PropertySlot());
+    for (auto it = m_index.constBegin(); it != m_index.constEnd(); ++it) {
+        const quint32 hash = propertyNameHash(it.key());
+        size_t i = hash & (size - 1);
+        while (m_slots[i].property >= 0)
+            i = (i + 1) & (size - 1);
+        m_slots[i] = PropertySlot{hash, it.value()};
+    }
 }
 
 struct TfrxClassRegistry::Private
 {
     mutable QMutex mutex;
     std::vector<std::unique_ptr<TfrxClassInfo>> classes;
-    QHash<QString, const TfrxClassInfo*> byName;
+    // Keyed by the lower-cased class name in UTF-8, so that an ASCII name (every
+    // element of a report) is looked up from a lower-cased copy on the stack.
+    struct NameHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>()(name); }
+    };
+    std::unordered_map<std::string, const TfrxClassInfo*, NameHash, std::equal_to<>> byName;
 };
 
 TfrxClassRegistry::TfrxClassRegistry() : d(std::make_unique<Private>()) {}
@@ -118,14 +173,29 @@ const TfrxClassInfo& TfrxClassRegistry::Register(std::unique_ptr<TfrxClassInfo> 
     info->finish();
     QMutexLocker lock(&d->mutex);
     const TfrxClassInfo* entry = info.get();
-    d->byName.insert(info->ClassName().toLower(), entry);
+    d->byName.insert_or_assign(info->ClassName().toLower().toStdString(), entry);
     d->classes.push_back(std::move(info));
     return *entry;
 }
 
 const TfrxClassInfo* TfrxClassRegistry::FindClass(QStringView name) const
 {
-    const QString key = name.toString().toLower();
+    char buffer[64];
+    std::string slowKey;
+    std::string_view key;
+    bool ascii = name.size() <= qsizetype(sizeof buffer);
+    for (qsizetype i = 0; ascii && i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        ascii = c < 0x80;
+        buffer[i] = static_cast<char>(c >= u'A' && c <= u'Z' ? c + 32 : c);
+    }
+    if (ascii) {
+        key = std::string_view(buffer, static_cast<size_t>(name.size()));
+    } else {
+        slowKey = name.toString().toLower().toStdString();
+        key = slowKey;
+    }
     QMutexLocker lock(&d->mutex);
-    return d->byName.value(key, nullptr);
+    const auto it = d->byName.find(key);
+    return it == d->byName.end() ? nullptr : it->second;
 }

@@ -125,6 +125,15 @@ private:
     std::vector<TfrxPropertyInfo> m_own;
     std::vector<const TfrxPropertyInfo*> m_properties;
     QHash<QString, int> m_index;
+    // Open-addressed copy of m_index for FindProperty, which runs once per
+    // attribute of a load: hashing the lower-cased name on the fly needs no
+    // string of its own. An empty slot has property -1.
+    struct PropertySlot
+    {
+        quint32 hash = 0;
+        qint32 property = -1;
+    };
+    std::vector<PropertySlot> m_slots;
     std::function<QString(const TPersistent&)> m_getText;
     std::function<void(TPersistent&, const QString&)> m_setText;
 };

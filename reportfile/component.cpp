@@ -18,11 +18,11 @@ TComponent::~TComponent()
 
 void TComponent::SetName(const QString& name)
 {
-    if (m_owner && !m_name.isEmpty())
-        m_owner->m_nameIndex.remove(m_name.toCaseFolded(), this);
+    if (m_owner)
+        m_owner->m_nameIndex.remove(this);
     m_name = name;
-    if (m_owner && !m_name.isEmpty())
-        m_owner->m_nameIndex.insert(m_name.toCaseFolded(), this);
+    if (m_owner)
+        m_owner->m_nameIndex.insert(this);
 }
 
 void TComponent::InsertComponent(TComponent* component)
@@ -33,8 +33,13 @@ void TComponent::InsertComponent(TComponent* component)
         component->m_owner->RemoveComponent(component);
     component->m_owner = this;
     m_components.push_back(component);
-    if (!component->m_name.isEmpty())
-        m_nameIndex.insert(component->m_name.toCaseFolded(), component);
+    m_nameIndex.insert(component);
+}
+
+void TComponent::ReserveComponents(std::size_t count)
+{
+    m_components.reserve(m_components.size() + count);
+    m_nameIndex.reserve(count);
 }
 
 void TComponent::RemoveComponent(TComponent* component)
@@ -44,8 +49,7 @@ void TComponent::RemoveComponent(TComponent* component)
     if (it != m_components.rend()) {
         m_components.erase(std::next(it).base());
         component->m_owner = nullptr;
-        if (!component->m_name.isEmpty())
-            m_nameIndex.remove(component->m_name.toCaseFolded(), component);
+        m_nameIndex.remove(component);
     }
 }
 
@@ -53,12 +57,9 @@ TComponent* TComponent::FindComponent(const QString& name) const
 {
     if (name.isEmpty())
         return nullptr;
-    const QString key = name.toCaseFolded();
-    const qsizetype count = m_nameIndex.count(key);
-    if (count == 0)
-        return nullptr;
-    if (count == 1)
-        return m_nameIndex.value(key);
+    bool several = false;
+    if (TComponent* single = m_nameIndex.findSingle(name, &several); !several)
+        return single;
     // Several components share the name: the first one in order wins.
     for (TComponent* component : m_components)
         if (component->m_name.compare(name, Qt::CaseInsensitive) == 0)

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "reportfile/componentnameindex.h"
 #include "reportfile/font.h"
 #include "reportfile/persistent.h"
 
-#include <QMultiHash>
 #include <QString>
 
 #include <memory>
@@ -32,6 +32,9 @@ public:
     void InsertComponent(TComponent* component);
     void RemoveComponent(TComponent* component);
     const std::vector<TComponent*>& Components() const { return m_components; }
+    // Makes room for count more owned components (a load that knows how many
+    // objects it reads sizes the lists once).
+    void ReserveComponents(std::size_t count);
     // The owned component named name (ignoring case), or none.
     TComponent* FindComponent(const QString& name) const;
 
@@ -50,9 +53,9 @@ private:
     quint32 m_designInfo = 0;
     TComponent* m_owner = nullptr;
     std::vector<TComponent*> m_components;
-    // Owned components by case-folded name, so that lookups during a load of
-    // many objects stay constant-time.
-    QMultiHash<QString, TComponent*> m_nameIndex;
+    // Owned components by name, so that lookups during a load of many objects
+    // stay constant-time.
+    ComponentNameIndex m_nameIndex;
 };
 
 // Whether a new object gets a generated unique name.

@@ -184,18 +184,67 @@ qsizetype TfrxXMLItem::findProp(const QString& Name) const
     return -1;
 }
 
+void TfrxXMLItem::FindProps(const QString* Names, qsizetype* Positions, int Count) const
+{
+    int missing = 0;
+    // Most places start with a letter no name starts with: the names' first
+    // letters, folded, rule them out at once.
+    quint64 asciiFirsts[2] = {0, 0};
+    bool otherFirsts = false;
+    for (int k = 0; k < Count; ++k) {
+        Positions[k] = -1;
+        if (Names[k].isEmpty())
+            continue;
+        ++missing;
+        const char16_t first = foldedCase(Names[k][0].unicode());
+        if (first < 128)
+            asciiFirsts[first >> 6] |= quint64(1) << (first & 63);
+        else
+            otherFirsts = true;
+    }
+    const char16_t* text = reinterpret_cast<const char16_t*>(m_text.constData());
+    const qsizetype size = m_text.size();
+    // The same candidate places as findProp, each tried for every name still missing.
+    qsizetype at = 0;
+    while (missing > 0) {
+        const char16_t first = at < size ? foldedCase(text[at]) : 0;
+        const bool possible = first < 128 ? (asciiFirsts[first >> 6] >> (first & 63)) & 1 : otherFirsts;
+        for (int k = 0; possible && k < Count; ++k) {
+            const qsizetype nameLength = Names[k].size();
+            if (Positions[k] >= 0 || nameLength == 0 || at + nameLength + 1 >= size)
+                continue;
+            if (nameAt(m_text, at, Names[k]) && text[at + nameLength] == u'=' && text[at + nameLength + 1] == u'"') {
+                Positions[k] = at;
+                --missing;
+            }
+        }
+        while (at < size && text[at] != u' ')
+            ++at;
+        if (at >= size)
+            return;
+        ++at;
+    }
+}
+
 QString TfrxXMLItem::Prop(const QString& Name) const
 {
-    const qsizetype at = findProp(Name);
+    return PropAt(findProp(Name), Name.size());
+}
+
+QString TfrxXMLItem::PropAt(qsizetype at, qsizetype nameLength) const
+{
     if (at < 0)
         return QString();
-    const qsizetype start = at + Name.size() + 2;
-    qsizetype end = m_text.indexOf(QLatin1Char('"'), start);
-    if (end < 0)
-        end = m_text.size();
-    const QString value = m_text.mid(start, end - start);
+    const char16_t* text = reinterpret_cast<const char16_t*>(m_text.constData());
+    const qsizetype size = m_text.size();
+    const qsizetype start = at + nameLength + 2;
+    qsizetype end = start;
+    bool reference = false;
+    for (; end < size && text[end] != u'"'; ++end)
+        reference = reference || text[end] == u'&';
     // Most values hold no character reference and need no decoding pass.
-    return value.contains(QLatin1Char('&')) ? frxXMLToStr(value) : value;
+    const QString value = m_text.mid(start, end - start);
+    return reference ? frxXMLToStr(value) : value;
 }
 
 bool TfrxXMLItem::PropExists(const QString& Name) const

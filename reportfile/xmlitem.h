@@ -57,6 +57,13 @@ public:
     // Replaces the attribute in place, or appends it (with a separating blank).
     void SetProp(const QString& Name, const QString& Value);
     bool PropExists(const QString& Name) const;
+    // Where each of Count attributes stands, found in one pass over the text as
+    // Prop finds each of them (-1 when missing); for readers that ask an
+    // element for many attributes.
+    void FindProps(const QString* Names, qsizetype* Positions, int Count) const;
+    // The value Prop gives for the attribute found at Position (-1: empty) whose
+    // name is NameLength characters long.
+    QString PropAt(qsizetype Position, qsizetype NameLength) const;
     // Removes the pair and the one character after it (normally the separating blank).
     void DeleteProp(const QString& Name);
 

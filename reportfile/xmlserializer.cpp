@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 namespace {
@@ -61,6 +62,46 @@ QString ordinalText(const TfrxPropertyInfo& property, qint64 value)
 quint32 crc(const QByteArray& data)
 {
     return static_cast<quint32>(::crc32(0L, reinterpret_cast<const Bytef*>(data.constData()), static_cast<uInt>(data.size())));
+}
+
+// dynamic_cast<T*> with its answer kept per registered class: a load asks it
+// of every element and attribute, and across the library's boundary each
+// cast compares type names. Objects of one registry class are all of one
+// family of C++ classes, so the answer of the first object holds for all.
+template <class T>
+T* castByClass(TPersistent* object)
+{
+    struct Entry
+    {
+        const TfrxClassInfo* info = nullptr;
+        bool is = false;
+    };
+    thread_local Entry cache[64];
+    if (!object)
+        return nullptr;
+    const TfrxClassInfo* info = &object->classInfo();
+    Entry& entry = cache[(reinterpret_cast<std::uintptr_t>(info) >> 4) & 63];
+    if (entry.info != info) [[unlikely]]
+        entry = Entry{info, dynamic_cast<T*>(object) != nullptr};
+    return entry.is ? static_cast<T*>(object) : nullptr;
+}
+
+std::size_t elementCount(const TfrxXMLItem* item)
+{
+    std::size_t count = 1;
+    for (int i = 0; i < item->Count(); ++i)
+        count += elementCount(item->Items(i));
+    return count;
+}
+
+// The unescaped text of an attribute value; most values hold no reference
+// and are copied once.
+QString xmlValueText(QStringView value)
+{
+    for (const QChar c : value)
+        if (c == u'&')
+            return frxXMLToStr(value.toString());
+    return value.toString();
 }
 
 int hexDigit(QChar c)
@@ -242,6 +283,8 @@ QString TfrxXMLSerializer::referenceName(const TPersistent* object) const
 void TfrxXMLSerializer::writeProperties(TPersistent* obj, const QString& add, TPersistent* ancestor, QString& out)
 {
     const TfrxClassInfo& info = obj->classInfo();
+    // The locale is asked once per object, not once per number.
+    std::optional<QChar> decimalSeparator;
     const auto append = [&](const QString& name, const QString& text) {
         out += QLatin1Char(' ');
         out += add;
@@ -275,8 +318,11 @@ void TfrxXMLSerializer::writeProperties(TPersistent* obj, const QString& add, TP
         case TfrxPropertyKind::Float: {
             const double value = property->GetFloat(*obj);
             const bool isDefault = withAncestor && std::fabs(ancestorProperty->GetFloat(*ancestor) - value) < 0.000001;
-            if (!isDefault || m_serializeDefaultValues)
-                append(property->Name, frxFloatToStr(value));
+            if (!isDefault || m_serializeDefaultValues) {
+                if (!decimalSeparator)
+                    decimalSeparator = frxDecimalSeparator();
+                append(property->Name, frxFloatToStr(value, *decimalSeparator));
+            }
             break;
         }
         case TfrxPropertyKind::String: {
@@ -328,7 +374,7 @@ void TfrxXMLSerializer::writeProperties(TPersistent* obj, const QString& add, TP
             if (!nested || nested->InheritsFrom<TfrxWideStrings>())
                 break;
             TPersistent* ancestorNested = withAncestor ? ancestorProperty->GetObject(*ancestor) : nullptr;
-            out += ObjToXML(nested, add + property->Name + QLatin1Char('.'), ancestorNested);
+            appendObjectXML(nested, add + property->Name + QLatin1Char('.'), ancestorNested, out);
             break;
         }
         case TfrxPropertyKind::Method:
@@ -356,8 +402,15 @@ QString TfrxXMLSerializer::propData(TPersistent* obj, TPersistent* ancestor)
 
 QString TfrxXMLSerializer::ObjToXML(TPersistent* Obj, const QString& Add, TPersistent* Ancestor)
 {
+    QString out;
+    appendObjectXML(Obj, Add, Ancestor, out);
+    return out;
+}
+
+void TfrxXMLSerializer::appendObjectXML(TPersistent* Obj, const QString& Add, TPersistent* Ancestor, QString& out)
+{
     if (!Obj)
-        return QString();
+        return;
     WritingMarks marks;
     if (auto* component = dynamic_cast<TfrxComponent*>(Obj)) {
         marks.mark(component);
@@ -366,7 +419,6 @@ QString TfrxXMLSerializer::ObjToXML(TPersistent* Obj, const QString& Add, TPersi
         if (Ancestor && Ancestor != Obj)
             marks.mark(Ancestor);
     }
-    QString out;
     writeProperties(Obj, Add, Ancestor, out);
 
     const TfrxClassInfo& info = Obj->classInfo();
@@ -390,7 +442,6 @@ QString TfrxXMLSerializer::ObjToXML(TPersistent* Obj, const QString& Add, TPersi
         out += data;
         out += QLatin1Char('"');
     }
-    return out;
 }
 
 QString TfrxXMLSerializer::decodeOldFormat(const QString& text) const
@@ -456,7 +507,7 @@ void TfrxXMLSerializer::readPropData(TPersistent* obj, const QString& hex)
     }
 }
 
-void TfrxXMLSerializer::applyProperty(TPersistent* obj, const TfrxPropertyInfo& property, const QString& value)
+void TfrxXMLSerializer::applyProperty(TPersistent* obj, const TfrxPropertyInfo& property, QStringView value)
 {
     switch (property.Kind) {
     case TfrxPropertyKind::Integer:
@@ -490,24 +541,28 @@ void TfrxXMLSerializer::applyProperty(TPersistent* obj, const TfrxPropertyInfo& 
         property.SetFloat(*obj, frxStrToFloat(value));
         break;
     case TfrxPropertyKind::String:
-        property.SetString(*obj, frxXMLToStr(value));
+        property.SetString(*obj, xmlValueText(value));
         break;
     case TfrxPropertyKind::Variant:
-        property.SetVariant(*obj, QVariant(frxXMLToStr(value)));
+        property.SetVariant(*obj, QVariant(xmlValueText(value)));
         break;
     case TfrxPropertyKind::Reference:
-        m_fixups.push_back({obj, &property, value, nullptr});
+        m_fixups.push_back({obj, &property, value.toString(), nullptr});
         break;
     default:
         break;
     }
 }
 
-void TfrxXMLSerializer::applyAttribute(TPersistent* obj, QStringView name, const QString& value)
+void TfrxXMLSerializer::applyAttribute(TPersistent* obj, QStringView name, QStringView value)
 {
     TPersistent* current = obj;
     for (;;) {
-        const qsizetype dot = name.indexOf(QLatin1Char('.'));
+        qsizetype dot = 0;
+        while (dot < name.size() && name[dot] != u'.')
+            ++dot;
+        if (dot == name.size())
+            dot = -1;
         if (dot < 0 || dot == name.size() - 1)
             break;
         const TfrxPropertyInfo* property = current->classInfo().FindProperty(name.left(dot));
@@ -525,38 +580,38 @@ void TfrxXMLSerializer::applyAttribute(TPersistent* obj, QStringView name, const
     const TfrxClassInfo& info = current->classInfo();
     if (name.size() == 1) {
         const char16_t letter = name[0].unicode();
-        const char* geometry = letter == 'l' ? "Left" : letter == 't' ? "Top" : letter == 'w' ? "Width" : letter == 'h' ? "Height" : nullptr;
+        const char16_t* geometry = letter == 'l' ? u"Left" : letter == 't' ? u"Top" : letter == 'w' ? u"Width" : letter == 'h' ? u"Height" : nullptr;
         if (geometry) {
-            const TfrxPropertyInfo* property = info.FindProperty(QString::fromLatin1(geometry));
+            const TfrxPropertyInfo* property = info.FindProperty(QStringView(geometry));
             if (property && property->Kind == TfrxPropertyKind::Float && property->SetFloat)
                 property->SetFloat(*current, frxStrToFloat(value));
             return;
         }
         if (letter == 'x' || letter == 'u') {
             if (info.IsTextObject()) {
-                const QString text = frxXMLToStr(value);
+                const QString text = xmlValueText(value);
                 info.SetObjectText(*current, letter == 'u' ? decodeOldFormat(text) : text);
             }
             return;
         }
     }
     if (name == QLatin1String("Text")) {
-        if (auto* list = dynamic_cast<TfrxStrings*>(current)) {
-            list->SetText(frxXMLToStr(value));
+        if (auto* list = castByClass<TfrxStrings>(current)) {
+            list->SetText(xmlValueText(value));
             return;
         }
         if (info.IsTextObject()) {
-            info.SetObjectText(*current, decodeOldFormat(frxXMLToStr(value)));
+            info.SetObjectText(*current, decodeOldFormat(xmlValueText(value)));
             return;
         }
     }
     if (name == QLatin1String("PropData")) {
-        readPropData(current, value);
+        readPropData(current, value.toString());
         return;
     }
-    if (auto* component = dynamic_cast<TfrxComponent*>(current);
-        component && component->IsReport() && name.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0)
-        return;
+    if (name.size() == 4 && name.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0)
+        if (auto* component = castByClass<TfrxComponent>(current); component && component->IsReport())
+            return;
     const TfrxPropertyInfo* property = info.FindProperty(name);
     if (!property || !property->HasSetter())
         return;
@@ -567,30 +622,39 @@ void TfrxXMLSerializer::XMLToObj(const QString& s, TPersistent* Obj)
 {
     if (!Obj)
         return;
+    // Names and values are short: plain loops over the characters beat a
+    // library search call per delimiter.
+    const char16_t* text = reinterpret_cast<const char16_t*>(s.constData());
     const qsizetype length = s.size();
+    const auto find = [text, length](char16_t c, qsizetype from) -> qsizetype {
+        for (qsizetype p = from; p < length; ++p)
+            if (text[p] == c)
+                return p;
+        return -1;
+    };
     qsizetype i = 0;
     while (i < length - 1) {
-        while (i < length && s[i] == QLatin1Char(' '))
+        while (i < length && text[i] == u' ')
             ++i;
-        const qsizetype equals = s.indexOf(QLatin1Char('='), i);
+        const qsizetype equals = find(u'=', i);
         if (equals < 0)
             break;
         qsizetype nameEnd = equals;
-        while (nameEnd > i && s[nameEnd - 1] == QLatin1Char(' '))
+        while (nameEnd > i && text[nameEnd - 1] == u' ')
             --nameEnd;
         if (nameEnd == i)
             break;
-        const QStringView name = QStringView(s).sliced(i, nameEnd - i);
-        const qsizetype open = s.indexOf(QLatin1Char('"'), equals);
+        const QStringView name(text + i, nameEnd - i);
+        const qsizetype open = find(u'"', equals);
         if (open < 0)
             break;
-        const qsizetype close = s.indexOf(QLatin1Char('"'), open + 1);
-        QString value;
+        const qsizetype close = find(u'"', open + 1);
+        QStringView value;
         if (close < 0) {
-            value = s.mid(open + 1, std::max<qsizetype>(0, length - 1 - (open + 1)));
+            value = QStringView(text + open + 1, std::max<qsizetype>(0, length - 1 - (open + 1)));
             i = length;
         } else {
-            value = s.mid(open + 1, close - open - 1);
+            value = QStringView(text + open + 1, close - open - 1);
             i = close + 1;
         }
         try {
@@ -650,10 +714,15 @@ void TfrxXMLSerializer::CopyFixupList(std::vector<TfrxFixupItem>& FixList) const
 void TfrxXMLSerializer::writeItem(TfrxComponent* obj, TfrxXMLItem* item, bool saveChildren, bool streaming, bool isRoot)
 {
     item->SetName(obj->IsAncestor() && !streaming ? QStringLiteral("inherited") : obj->classInfo().ClassName());
-    if (isRoot)
-        item->SetText(ObjToXML(obj));
-    else
-        item->SetText(QLatin1String("Name=\"") + obj->Name() + QLatin1Char('"') + ObjToXML(obj));
+    QString text;
+    text.reserve(256);
+    if (!isRoot) {
+        text += QLatin1String("Name=\"");
+        text += obj->Name();
+        text += QLatin1Char('"');
+    }
+    appendObjectXML(obj, QString(), nullptr, text);
+    item->SetText(std::move(text));
     if (!saveChildren)
         return;
     for (const auto& child : obj->Objects())
@@ -706,7 +775,7 @@ void TfrxXMLSerializer::readItem(TfrxXMLItem* item, TfrxComponent* parent, TfrxC
             if (inherited)
                 return;
             std::unique_ptr<TPersistent> created = info->Create();
-            auto* component = dynamic_cast<TfrxComponent*>(created.get());
+            auto* component = castByClass<TfrxComponent>(created.get());
             if (!component) {
                 // Abstract classes and non-report classes cannot stand as elements.
                 AddError(kClassNotFound + QLatin1Char(' ') + item->Name());
@@ -737,7 +806,13 @@ void TfrxXMLSerializer::ReadRootComponent(TfrxComponent* Root, TfrxXMLItem* XMLI
         m_oldFormat = document->OldVersion();
         XMLItem = document->Root();
     }
+    // Every element becomes at most one object: size the lists that collect
+    // them once. (Recursive like readItem, so no deeper than it goes.)
+    const std::size_t elements = elementCount(XMLItem);
     std::vector<TfrxComponent*> read;
+    read.reserve(elements);
+    if (m_owner)
+        m_owner->ReserveComponents(elements);
     readItem(XMLItem, nullptr, Root, read);
     FixupReferences();
     for (TfrxComponent* obj : read) {

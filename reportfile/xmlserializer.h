@@ -106,11 +106,14 @@ private:
     friend class WritingFiler;
     friend class ReadingFiler;
 
+    // ObjToXML appending to out: nested objects and whole elements are written
+    // into one growing text instead of texts of their own that are then copied.
+    void appendObjectXML(TPersistent* obj, const QString& add, TPersistent* ancestor, QString& out);
     void writeProperties(TPersistent* obj, const QString& add, TPersistent* ancestor, QString& out);
     QString propData(TPersistent* obj, TPersistent* ancestor);
     void readPropData(TPersistent* obj, const QString& hex);
-    void applyProperty(TPersistent* obj, const TfrxPropertyInfo& property, const QString& value);
-    void applyAttribute(TPersistent* obj, QStringView name, const QString& value);
+    void applyProperty(TPersistent* obj, const TfrxPropertyInfo& property, QStringView value);
+    void applyAttribute(TPersistent* obj, QStringView name, QStringView value);
     void writeItem(TfrxComponent* obj, TfrxXMLItem* item, bool saveChildren, bool streaming, bool isRoot);
     void readItem(TfrxXMLItem* item, TfrxComponent* parent, TfrxComponent* root, std::vector<TfrxComponent*>& read);
     TfrxComponent* adopt(TfrxComponent* parent, TfrxComponent* component);

@@ -228,7 +228,7 @@ ScriptNode* BasicScriptParser::parseTypeName()
 
 void BasicScriptParser::parseDim(ScriptNode* parent)
 {
-    take();
+    skip();
     do {
         const ScriptToken name = expectIdentifier();
         ScriptNode* variable = createNode(ScriptNodeKind::VariableDeclaration, name);
@@ -275,7 +275,7 @@ void BasicScriptParser::parseDim(ScriptNode* parent)
 
 void BasicScriptParser::parseConst(ScriptNode* parent)
 {
-    take();
+    skip();
     do {
         const ScriptToken name = expectIdentifier();
         ScriptNode* constant = createNode(ScriptNodeKind::ConstantDeclaration, name);
@@ -307,8 +307,8 @@ ScriptNode* BasicScriptParser::parseRoutine()
             parameter->text = spelling(parameterName);
             parameter->flags = flags;
             if (isPunctuator(P::LeftParen) && isPunctuator(P::RightParen, 1)) {
-                take();
-                take();
+                skip();
+                skip();
             }
             addChild(parameter, acceptKeyword(K::As) ? parseTypeName() : createEmpty(parameterName));
             addChild(parameter, isPunctuator(P::Equal) ? (take(), parseExpression()) : createEmpty(parameterName));
@@ -365,14 +365,14 @@ ScriptNode* BasicScriptParser::parseStatement()
     }
     // "Set x = y" and "Let x = y" are plain assignments.
     if ((spellingIs(token, u"set") || spellingIs(token, u"let")) && isPlainIdentifier(1))
-        take();
+        skip();
     const ScriptToken start = peek();
     ScriptNode* target = parseDesignator();
     if (!isDesignator(target))
         fail(start, QStringLiteral("statement expected"));
     ScriptOperator op = O::None;
     if (assignmentOperator(peek(), op)) {
-        take();
+        skip();
         ScriptNode* assignment = createNode(ScriptNodeKind::Assignment, target);
         assignment->op = op;
         addChild(assignment, target);
@@ -441,7 +441,7 @@ ScriptNode* BasicScriptParser::parseFor()
         addChild(statement, parseBody());
         expectKeyword(K::Next, "\"next\"");
         if (!peek().newlineBefore && isPlainIdentifier())
-            take();
+            skip();
         return statement;
     }
     ScriptNode* statement = createNode(ScriptNodeKind::For, keyword);
@@ -456,7 +456,7 @@ ScriptNode* BasicScriptParser::parseFor()
     addChild(statement, parseBody());
     expectKeyword(K::Next, "\"next\"");
     if (!peek().newlineBefore && isPlainIdentifier())
-        take();
+        skip();
     return statement;
 }
 
@@ -523,7 +523,7 @@ ScriptNode* BasicScriptParser::parseSelect()
                 if (!binaryOperator(peek(), comparison) || comparison.precedence != Comparison
                     || comparison.op == O::Is)
                     failUnexpected(peek(), "comparison");
-                take();
+                skip();
                 ScriptNode* label = createNode(ScriptNodeKind::Binary, is);
                 label->op = comparison.op;
                 addChild(label, createEmpty(is));
@@ -533,7 +533,7 @@ ScriptNode* BasicScriptParser::parseSelect()
             }
             ScriptNode* label = parseExpression();
             if (isKeyword(K::To)) {
-                take();
+                skip();
                 ScriptNode* range = createNode(ScriptNodeKind::Range, label);
                 addChild(range, label);
                 addChild(range, parseExpression());

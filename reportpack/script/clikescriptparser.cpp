@@ -268,10 +268,10 @@ ScriptNode* CLikeScriptParser::parseFor()
     const std::size_t name = declared ? 1 : 0;
     if (m_language == ScriptLanguage::JScript && isPlainIdentifier(name) && isKeyword(K::In, name + 1)) {
         if (declared)
-            take();
+            skip();
         ScriptNode* statement = createNode(ScriptNodeKind::ForIn, keyword);
         addChild(statement, createIdentifier(take()));
-        take();
+        skip();
         addChild(statement, parseExpression());
         expectPunctuator(P::RightParen, "\")\"");
         addChild(statement, parseStatement());
@@ -472,7 +472,7 @@ bool JScriptParser::parseDeclaration(ScriptNode* parent)
     }
     if (!isKeyword(K::Var))
         return false;
-    take();
+    skip();
     do {
         const ScriptToken name = expectIdentifier();
         ScriptNode* variable = createNode(ScriptNodeKind::VariableDeclaration, name);

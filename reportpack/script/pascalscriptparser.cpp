@@ -70,7 +70,7 @@ ScriptNode* PascalScriptParser::parseRangeOrExpression()
     ScriptNode* low = parseExpression();
     if (!isPunctuator(P::DotDot))
         return low;
-    take();
+    skip();
     ScriptNode* range = createNode(ScriptNodeKind::Range, low);
     addChild(range, low);
     addChild(range, parseExpression());
@@ -162,7 +162,7 @@ ScriptNode* PascalScriptParser::parseUses()
 
 void PascalScriptParser::parseVariableSection(ScriptNode* parent)
 {
-    take();
+    skip();
     do {
         std::vector<ScriptToken> names{expectIdentifier()};
         while (acceptPunctuator(P::Comma))
@@ -183,7 +183,7 @@ void PascalScriptParser::parseVariableSection(ScriptNode* parent)
 
 void PascalScriptParser::parseConstantSection(ScriptNode* parent)
 {
-    take();
+    skip();
     do {
         const ScriptToken name = expectIdentifier();
         ScriptNode* constant = createNode(ScriptNodeKind::ConstantDeclaration, name);
@@ -224,7 +224,7 @@ ScriptNode* PascalScriptParser::parseType()
     ScriptNode* type = createNode(ScriptNodeKind::Type, name);
     type->text = spelling(name);
     if (spellingIs(name, u"set") && isKeyword(K::Of)) {
-        take();
+        skip();
         type->text = QStringLiteral("set");
         addChild(type, parseType());
         return type;
@@ -242,7 +242,7 @@ ScriptNode* PascalScriptParser::parseRoutine()
 {
     NestingGuard guard(*this);
     const bool isFunction = isKeyword(K::Function);
-    take();
+    skip();
     const ScriptToken name = expectIdentifier();
     ScriptNode* routine = createNode(ScriptNodeKind::Routine, name);
     routine->text = spelling(name);
@@ -257,7 +257,7 @@ ScriptNode* PascalScriptParser::parseRoutine()
         addChild(routine, createEmpty(peek()));
     expectPunctuator(P::Semicolon, "\";\"");
     if (spellingIs(peek(), u"forward")) {
-        take();
+        skip();
         expectPunctuator(P::Semicolon, "\";\"");
         addChild(routine, createEmpty(peek()));
         return routine;
@@ -281,7 +281,7 @@ ScriptNode* PascalScriptParser::parseParameters()
         else if (acceptKeyword(K::Const))
             flags = ScriptNode::ConstantParameter;
         else if (spellingIs(peek(), u"out") && isPlainIdentifier(1)) {
-            take();
+            skip();
             flags = ScriptNode::OutParameter;
         }
         std::vector<ScriptToken> names{expectIdentifier()};
@@ -390,7 +390,7 @@ ScriptNode* PascalScriptParser::parseSimpleStatement()
     if (!isDesignator(target))
         fail(start, QStringLiteral("statement expected"));
     if (isPunctuator(P::ColonAssign)) {
-        take();
+        skip();
         ScriptNode* assignment = createNode(ScriptNodeKind::Assignment, target);
         assignment->op = O::Assign;
         addChild(assignment, target);
@@ -494,7 +494,7 @@ ScriptNode* PascalScriptParser::parseTry()
                 ScriptNode* on = createNode(ScriptNodeKind::Catch, take());
                 if (isPunctuator(P::Colon, 1)) {
                     on->text = spelling(take());
-                    take();
+                    skip();
                 }
                 addChild(on, parseType());
                 expectKeyword(K::Do, "\"do\"");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <string_view>
 
 namespace {
@@ -67,18 +68,57 @@ constexpr bool isSorted(const KeywordEntry (&table)[N])
 static_assert(isSorted(pascalKeywords) && isSorted(cppKeywords) && isSorted(jscriptKeywords)
               && isSorted(basicKeywords));
 
+// Keywords packed into integers, five bits a letter (a = 1 ... z = 26), so
+// that a lookup compares numbers instead of strings; no letter packs to zero,
+// so words of different lengths never share a number.
+constexpr qsizetype longestKeyword = 9;
+
+constexpr quint64 packedWord(std::string_view word)
+{
+    quint64 key = 0;
+    for (const char c : word)
+        key = (key << 5) | static_cast<quint64>(c - 'a' + 1);
+    return key;
+}
+
+struct PackedKeyword {
+    quint64 key = 0;
+    ScriptKeyword keyword = K::None;
+};
+
+template <std::size_t N>
+constexpr std::array<PackedKeyword, N> packedTable(const KeywordEntry (&table)[N])
+{
+    std::array<PackedKeyword, N> packed{};
+    for (std::size_t i = 0; i < N; ++i)
+        packed[i] = PackedKeyword{packedWord(table[i].word), table[i].keyword};
+    for (std::size_t i = 1; i < N; ++i) {
+        const PackedKeyword entry = packed[i];
+        std::size_t j = i;
+        for (; j > 0 && packed[j - 1].key > entry.key; --j)
+            packed[j] = packed[j - 1];
+        packed[j] = entry;
+    }
+    return packed;
+}
+
+constexpr auto pascalPacked = packedTable(pascalKeywords);
+constexpr auto cppPacked = packedTable(cppKeywords);
+constexpr auto jscriptPacked = packedTable(jscriptKeywords);
+constexpr auto basicPacked = packedTable(basicKeywords);
+
 struct KeywordTable {
-    const KeywordEntry* begin;
-    const KeywordEntry* end;
+    const PackedKeyword* begin;
+    const PackedKeyword* end;
 };
 
 KeywordTable keywordTable(ScriptLanguage language)
 {
     switch (language) {
-    case ScriptLanguage::PascalScript: return {std::begin(pascalKeywords), std::end(pascalKeywords)};
-    case ScriptLanguage::CppScript: return {std::begin(cppKeywords), std::end(cppKeywords)};
-    case ScriptLanguage::BasicScript: return {std::begin(basicKeywords), std::end(basicKeywords)};
-    case ScriptLanguage::JScript: return {std::begin(jscriptKeywords), std::end(jscriptKeywords)};
+    case ScriptLanguage::PascalScript: return {pascalPacked.data(), pascalPacked.data() + pascalPacked.size()};
+    case ScriptLanguage::CppScript: return {cppPacked.data(), cppPacked.data() + cppPacked.size()};
+    case ScriptLanguage::BasicScript: return {basicPacked.data(), basicPacked.data() + basicPacked.size()};
+    case ScriptLanguage::JScript: return {jscriptPacked.data(), jscriptPacked.data() + jscriptPacked.size()};
     }
     return {nullptr, nullptr};
 }
@@ -87,24 +127,22 @@ KeywordTable keywordTable(ScriptLanguage language)
 // script engine resolves every name that way.
 ScriptKeyword lookupKeyword(QStringView word, ScriptLanguage language)
 {
-    constexpr qsizetype longestKeyword = 9;
     if (word.size() < 2 || word.size() > longestKeyword)
         return K::None;
-    char buffer[longestKeyword];
-    for (qsizetype i = 0; i < word.size(); ++i) {
-        const char16_t c = word[i].unicode();
+    quint64 key = 0;
+    for (const QChar letter : word) {
+        const char16_t c = letter.unicode();
         if (c >= 'A' && c <= 'Z')
-            buffer[i] = static_cast<char>(c - 'A' + 'a');
+            key = (key << 5) | static_cast<quint64>(c - 'A' + 1);
         else if (c >= 'a' && c <= 'z')
-            buffer[i] = static_cast<char>(c);
+            key = (key << 5) | static_cast<quint64>(c - 'a' + 1);
         else
             return K::None;
     }
-    const std::string_view key(buffer, static_cast<std::size_t>(word.size()));
     const KeywordTable table = keywordTable(language);
-    const KeywordEntry* found = std::lower_bound(table.begin, table.end, key,
-        [](const KeywordEntry& entry, std::string_view value) { return entry.word < value; });
-    return found != table.end && found->word == key ? found->keyword : K::None;
+    const PackedKeyword* found = std::lower_bound(table.begin, table.end, key,
+        [](const PackedKeyword& entry, quint64 value) { return entry.key < value; });
+    return found != table.end && found->key == key ? found->keyword : K::None;
 }
 
 enum LanguageMask : quint8 { Pas = 1, Cpp = 2, Bas = 4, Js = 8, CLike = Cpp | Js, All = 15 };
@@ -285,6 +323,17 @@ bool ScriptLexer::skipBlockComment(qsizetype openLength, QStringView close, bool
 ScriptToken ScriptLexer::next()
 {
     ScriptToken token;
+    next(token);
+    return token;
+}
+
+void ScriptLexer::next(ScriptToken& token)
+{
+    token.kind = ScriptTokenKind::End;
+    token.punctuator = ScriptPunctuator::None;
+    token.keyword = ScriptKeyword::None;
+    token.length = 0;
+    token.text.clear();
     bool newline = false;
     QString error;
     bool skipped = skipSpaceAndComments(newline, error);
@@ -304,17 +353,19 @@ ScriptToken ScriptLexer::next()
     if (!skipped) {
         token.kind = ScriptTokenKind::Error;
         token.text = error;
-        return token;
+        return;
     }
     if (m_position >= m_text.size()) {
-        token.kind = ScriptTokenKind::End;
-        return token;
+        return;
     }
     const bool lineStart = m_atLineStart;
     m_atLineStart = false;
     const QChar c = m_text[m_position];
     qsizetype length = 0;
-    if (isScriptIdentifierStart(m_text, m_position, &length)) {
+    const char16_t u = c.unicode();
+    const bool identifierStart = u < 0x80 ? ((u | 0x20) >= u'a' && (u | 0x20) <= u'z') || u == u'_'
+                                          : isScriptIdentifierStart(m_text, m_position, &length);
+    if (identifierStart) {
         lexIdentifier(token);
     } else if (isDigit(c)
                || (c == u'.' && m_language != ScriptLanguage::PascalScript && isDigit(at(m_position + 1)))
@@ -334,7 +385,6 @@ ScriptToken ScriptLexer::next()
         token.text = QStringLiteral("unexpected character");
     }
     token.length = m_position - token.offset;
-    return token;
 }
 
 void ScriptLexer::lexIdentifier(ScriptToken& token)
@@ -342,8 +392,20 @@ void ScriptLexer::lexIdentifier(ScriptToken& token)
     qsizetype length = 0;
     isScriptIdentifierStart(m_text, m_position, &length);
     m_position += length;
-    while (m_position < m_text.size() && isScriptIdentifierPart(m_text, m_position, &length))
+    const qsizetype size = m_text.size();
+    for (;;) {
+        // ASCII letters, digits and "_" inline; anything else by the full rules.
+        while (m_position < size) {
+            const char16_t c = m_text[m_position].unicode();
+            if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_'))
+                break;
+            ++m_position;
+        }
+        if (m_position >= size || m_text[m_position].unicode() < 0x80
+            || !isScriptIdentifierPart(m_text, m_position, &length))
+            break;
         m_position += length;
+    }
     // The report's system variables end in "#" (Page#, Line#, TotalPages#);
     // "#" followed by a digit or "$" stays a Pascal character code.
     if (at(m_position) == u'#' && !isDigit(at(m_position + 1)) && at(m_position + 1) != u'$')
@@ -421,8 +483,12 @@ void ScriptLexer::lexPascalString(ScriptToken& token)
                         break;
                     ++m_position;
                 }
-                token.text.append(m_text[m_position]);
-                ++m_position;
+                // The run up to the next quote or line end in one piece.
+                qsizetype end = m_position + 1;
+                while (end < size && m_text[end] != u'\'' && m_text[end] != u'\n' && m_text[end] != u'\r')
+                    ++end;
+                token.text.append(m_text.sliced(m_position, end - m_position));
+                m_position = end;
             }
             ++m_position;
         } else if (c == u'#') {
@@ -517,14 +583,49 @@ void ScriptLexer::lexDirective(ScriptToken& token)
     token.text = m_text.mid(start, m_position - start).trimmed().toString();
 }
 
+namespace {
+
+// For each ASCII character, the punctuator entries that start with it, in
+// table order (so the longest spelling still comes first).
+struct PunctuatorIndex {
+    std::array<quint8, 128> first{};
+    std::array<quint8, 128> count{};
+    std::array<quint8, std::size(punctuators)> entries{};
+};
+
+constexpr PunctuatorIndex makePunctuatorIndex()
+{
+    PunctuatorIndex index;
+    std::size_t next = 0;
+    for (char16_t c = 0; c < 128; ++c) {
+        index.first[c] = static_cast<quint8>(next);
+        for (std::size_t i = 0; i < std::size(punctuators); ++i) {
+            if (punctuators[i].text[0] == c) {
+                index.entries[next++] = static_cast<quint8>(i);
+                ++index.count[c];
+            }
+        }
+    }
+    return index;
+}
+
+constexpr PunctuatorIndex punctuatorIndex = makePunctuatorIndex();
+
+} // namespace
+
 bool ScriptLexer::lexPunctuator(ScriptToken& token)
 {
-    const quint8 bit = languageBit(m_language);
     const char16_t first = m_text[m_position].unicode();
-    // Compare the first character before anything else: this runs for every
+    if (first >= 128)
+        return false;
+    const quint8 bit = languageBit(m_language);
+    // Only the entries that start with this character: this runs for every
     // operator and bracket of the script.
-    for (const PunctuatorEntry& entry : punctuators) {
-        if (entry.text[0] != first || (entry.languages & bit) == 0)
+    const std::size_t begin = punctuatorIndex.first[first];
+    const std::size_t end = begin + punctuatorIndex.count[first];
+    for (std::size_t k = begin; k < end; ++k) {
+        const PunctuatorEntry& entry = punctuators[punctuatorIndex.entries[k]];
+        if ((entry.languages & bit) == 0)
             continue;
         const auto length = static_cast<qsizetype>(entry.text.size());
         bool matches = true;

@@ -61,6 +61,9 @@ public:
     ScriptLexer(QStringView text, ScriptLanguage language);
 
     ScriptToken next();
+    // The same into an existing token (the parser's look-ahead slots), so
+    // that no token is built and moved per call.
+    void next(ScriptToken& token);
     // Reads a <...> reference whose "<" is at offset and continues after its ">";
     // an Error token when there is no closing ">" on the same line.
     ScriptToken readReference(const ScriptToken& lessToken);

@@ -34,11 +34,11 @@ ScriptNode* ScriptParserBase::parseProgram()
     return program;
 }
 
-const ScriptToken& ScriptParserBase::peek(std::size_t ahead)
+const ScriptToken& ScriptParserBase::lexAhead(std::size_t ahead)
 {
     Q_ASSERT(ahead < m_ahead.size());
     while (m_aheadCount <= ahead) {
-        m_ahead[(m_aheadFirst + m_aheadCount) % m_ahead.size()] = m_lexer.next();
+        m_lexer.next(m_ahead[(m_aheadFirst + m_aheadCount) % m_ahead.size()]);
         ++m_aheadCount;
     }
     return m_ahead[(m_aheadFirst + ahead) % m_ahead.size()];
@@ -53,38 +53,10 @@ ScriptToken ScriptParserBase::take()
     return token;
 }
 
-bool ScriptParserBase::isPunctuator(ScriptPunctuator punctuator, std::size_t ahead)
-{
-    const ScriptToken& token = peek(ahead);
-    return token.kind == ScriptTokenKind::Punctuator && token.punctuator == punctuator;
-}
-
-bool ScriptParserBase::isKeyword(ScriptKeyword keyword, std::size_t ahead)
-{
-    const ScriptToken& token = peek(ahead);
-    return token.kind == ScriptTokenKind::Identifier && token.keyword == keyword;
-}
-
 bool ScriptParserBase::isPlainIdentifier(std::size_t ahead)
 {
     const ScriptToken& token = peek(ahead);
     return token.kind == ScriptTokenKind::Identifier && token.keyword == ScriptKeyword::None;
-}
-
-bool ScriptParserBase::acceptPunctuator(ScriptPunctuator punctuator)
-{
-    if (!isPunctuator(punctuator))
-        return false;
-    take();
-    return true;
-}
-
-bool ScriptParserBase::acceptKeyword(ScriptKeyword keyword)
-{
-    if (!isKeyword(keyword))
-        return false;
-    take();
-    return true;
 }
 
 ScriptToken ScriptParserBase::expectPunctuator(ScriptPunctuator punctuator, const char* spelling)
@@ -117,7 +89,8 @@ ScriptToken ScriptParserBase::expectName()
 
 bool ScriptParserBase::spellingIs(const ScriptToken& token, QStringView word) const
 {
-    return token.kind == ScriptTokenKind::Identifier
+    // Case folding keeps the number of code units: other lengths never match.
+    return token.kind == ScriptTokenKind::Identifier && token.length == word.size()
         && m_lexer.spelling(token).compare(word, Qt::CaseInsensitive) == 0;
 }
 
@@ -154,6 +127,10 @@ ScriptNode* ScriptParserBase::createNode(ScriptNodeKind kind, const ScriptNode* 
 
 void ScriptParserBase::addChild(ScriptNode* parent, const ScriptNode* child)
 {
+    // Nearly every parent gets two children or more, calls often three or
+    // four: one allocation instead of up to three.
+    if (parent->children.capacity() == 0)
+        parent->children.reserve(4);
     parent->children.push_back(child);
     if (child->height >= parent->height) {
         if (child->height + 1 > maximumTreeHeight) [[unlikely]]
@@ -190,7 +167,7 @@ ScriptNode* ScriptParserBase::parseBinary(int minimumPrecedence)
         BinaryOperator info;
         if (!binaryOperator(peek(), info) || info.precedence < minimumPrecedence)
             return left;
-        take();
+        skip();
         ScriptNode* right = parseBinary(info.rightAssociative ? info.precedence : info.precedence + 1);
         ScriptNode* binary = createNode(ScriptNodeKind::Binary, left);
         binary->op = info.op;
@@ -278,7 +255,7 @@ ScriptNode* ScriptParserBase::parsePrimary()
     case ScriptTokenKind::Punctuator:
         switch (token.punctuator) {
         case P::LeftParen: {
-            take();
+            skip();
             ScriptNode* inner = parseExpression();
             expectPunctuator(P::RightParen, "\")\"");
             return inner;
@@ -315,13 +292,13 @@ ScriptNode* ScriptParserBase::parsePostfix(ScriptNode* base)
         if (isPunctuator(P::Dot)) {
             base = parseMember(base);
         } else if (isPunctuator(P::LeftParen)) {
-            take();
+            skip();
             ScriptNode* call = createNode(ScriptNodeKind::Call, base);
             addChild(call, base);
             parseArgumentList(call, P::RightParen, "\")\"");
             base = call;
         } else if (m_indexWithBrackets && isPunctuator(P::LeftBracket)) {
-            take();
+            skip();
             ScriptNode* index = createNode(ScriptNodeKind::Index, base);
             addChild(index, base);
             parseArgumentList(index, P::RightBracket, "\"]\"");
@@ -338,7 +315,7 @@ ScriptNode* ScriptParserBase::parsePostfix(ScriptNode* base)
 
 ScriptNode* ScriptParserBase::parseMember(ScriptNode* object)
 {
-    take();
+    skip();
     const ScriptToken name = expectName();
     // The node starts where its object starts, so that a statement's
     // position is that of its first token.

@@ -53,15 +53,48 @@ protected:
     virtual ScriptNode* parseExpression();
 
     // Tokens
-    const ScriptToken& peek(std::size_t ahead = 0);
+    // Inline: the parsers ask several of these for every token.
+    const ScriptToken& peek(std::size_t ahead = 0)
+    {
+        if (ahead < m_aheadCount) [[likely]]
+            return m_ahead[(m_aheadFirst + ahead) % m_ahead.size()];
+        return lexAhead(ahead);
+    }
     ScriptToken take();
-    bool isPunctuator(ScriptPunctuator punctuator, std::size_t ahead = 0);
-    bool isKeyword(ScriptKeyword keyword, std::size_t ahead = 0);
+    // Drops the next token (take without handing it out).
+    void skip()
+    {
+        peek();
+        m_aheadFirst = (m_aheadFirst + 1) % m_ahead.size();
+        --m_aheadCount;
+    }
+    bool isPunctuator(ScriptPunctuator punctuator, std::size_t ahead = 0)
+    {
+        const ScriptToken& token = peek(ahead);
+        return token.kind == ScriptTokenKind::Punctuator && token.punctuator == punctuator;
+    }
+    bool isKeyword(ScriptKeyword keyword, std::size_t ahead = 0)
+    {
+        const ScriptToken& token = peek(ahead);
+        return token.kind == ScriptTokenKind::Identifier && token.keyword == keyword;
+    }
     bool isEnd() { return peek().kind == ScriptTokenKind::End; }
     // An identifier that the language does not reserve.
     bool isPlainIdentifier(std::size_t ahead = 0);
-    bool acceptPunctuator(ScriptPunctuator punctuator);
-    bool acceptKeyword(ScriptKeyword keyword);
+    bool acceptPunctuator(ScriptPunctuator punctuator)
+    {
+        if (!isPunctuator(punctuator))
+            return false;
+        skip();
+        return true;
+    }
+    bool acceptKeyword(ScriptKeyword keyword)
+    {
+        if (!isKeyword(keyword))
+            return false;
+        skip();
+        return true;
+    }
     ScriptToken expectPunctuator(ScriptPunctuator punctuator, const char* spelling);
     ScriptToken expectKeyword(ScriptKeyword keyword, const char* spelling);
     ScriptToken expectIdentifier();
@@ -117,6 +150,8 @@ protected:
     bool m_indexWithBrackets = true;
 
 private:
+    const ScriptToken& lexAhead(std::size_t ahead);
+
     ScriptLexer m_lexer;
     ScriptTree& m_tree;
     // Lookahead ring; the parsers look at most three tokens ahead.

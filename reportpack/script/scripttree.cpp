@@ -1,5 +1,33 @@
 #include "reportpack/script/scripttree.h"
 
+#include <algorithm>
+
+ScriptTree::~ScriptTree()
+{
+    // Every chunk but the last is full.
+    for (std::size_t c = 0; c < m_chunks.size(); ++c) {
+        auto* nodes = std::launder(reinterpret_cast<ScriptNode*>(m_chunks[c].get()));
+        const std::size_t used = c + 1 == m_chunks.size() ? m_chunkUsed : chunkCapacity(c);
+        for (std::size_t i = 0; i < used; ++i)
+            nodes[i].~ScriptNode();
+    }
+}
+
+std::size_t ScriptTree::chunkCapacity(std::size_t index)
+{
+    // Small trees (one expression) stay in one chunk; big scripts get bigger ones.
+    return std::size_t(32) << std::min<std::size_t>(index, 3);
+}
+
+void ScriptTree::addChunk()
+{
+    // operator new aligns for every fundamental type, and so for nodes.
+    static_assert(alignof(ScriptNode) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    m_chunkSize = chunkCapacity(m_chunks.size());
+    m_chunks.push_back(std::make_unique_for_overwrite<std::byte[]>(m_chunkSize * sizeof(ScriptNode)));
+    m_chunkUsed = 0;
+}
+
 const char* scriptNodeKindName(ScriptNodeKind kind)
 {
     using K = ScriptNodeKind;

@@ -5,7 +5,9 @@
 #include <QString>
 #include <QVariant>
 
-#include <deque>
+#include <cstddef>
+#include <memory>
+#include <new>
 #include <vector>
 
 // What a node of a script's syntax tree stands for. The comment of each kind
@@ -123,26 +125,40 @@ class ScriptTree
 {
 public:
     explicit ScriptTree(ScriptLanguage language) : m_language(language) {}
+    ~ScriptTree();
     ScriptTree(const ScriptTree&) = delete;
     ScriptTree& operator=(const ScriptTree&) = delete;
 
     ScriptLanguage language() const { return m_language; }
     const ScriptNode* root() const { return m_root; }
-    std::size_t nodeCount() const { return m_nodes.size(); }
+    std::size_t nodeCount() const { return m_nodeCount; }
 
     // For the parser: a new node owned by the tree.
     ScriptNode* createNode(ScriptNodeKind kind)
     {
-        ScriptNode& node = m_nodes.emplace_back();
-        node.kind = kind;
-        return &node;
+        if (m_chunkUsed == m_chunkSize) [[unlikely]]
+            addChunk();
+        ScriptNode* node = new (m_chunks.back().get() + m_chunkUsed * sizeof(ScriptNode)) ScriptNode();
+        ++m_chunkUsed;
+        ++m_nodeCount;
+        node->kind = kind;
+        return node;
     }
     void setRoot(const ScriptNode* root) { m_root = root; }
 
 private:
+    void addChunk();
+    // Nodes the chunk at index holds.
+    static std::size_t chunkCapacity(std::size_t index);
+
     ScriptLanguage m_language;
-    // A deque keeps node addresses stable while the tree grows.
-    std::deque<ScriptNode> m_nodes;
+    // Nodes are built in raw chunks that never move, so addresses stay stable
+    // while the tree grows; one allocation serves many nodes, and only the
+    // nodes made are ever built and destroyed.
+    std::vector<std::unique_ptr<std::byte[]>> m_chunks;
+    std::size_t m_chunkSize = 0;
+    std::size_t m_chunkUsed = 0;
+    std::size_t m_nodeCount = 0;
     const ScriptNode* m_root = nullptr;
 };
 

@@ -13,7 +13,8 @@ TEST(FRDataModuleTest, ExportFiltersOnlyWhenAskedFor)
     for (const Case& row : {Case{true, 16}, Case{false, 0}}) {
         TFRDataModule module(row.needCreateExports);
         ASSERT_EQ(module.exportFilters().size(), row.filters);
-        if (row.filters > 3)
+        if (row.filters > 3) {
             EXPECT_EQ(module.exportFilters()[3]->ClassName(), QStringLiteral("TfrxPDFExport"));
+        }
     }
 }

@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -50,10 +51,19 @@ void expectSameAsProp(const QString& text)
 {
     TfrxXMLItem item;
     item.SetText(text);
-    for (const char* name : names) {
-        const QString reference = valueOrThrown([&] { return searchedProp(text, QString::fromLatin1(name)); });
-        const QString prop = valueOrThrown([&] { return item.Prop(QString::fromLatin1(name)); });
-        EXPECT_EQ(prop, reference) << name << " in " << text.toStdString();
+    // The one-pass lookup of all names at once must find what Prop finds.
+    constexpr int count = static_cast<int>(std::size(names));
+    QString all[count];
+    qsizetype positions[count];
+    for (int k = 0; k < count; ++k)
+        all[k] = QString::fromLatin1(names[k]);
+    item.FindProps(all, positions, count);
+    for (int k = 0; k < count; ++k) {
+        const QString reference = valueOrThrown([&] { return searchedProp(text, all[k]); });
+        const QString prop = valueOrThrown([&] { return item.Prop(all[k]); });
+        const QString found = valueOrThrown([&] { return item.PropAt(positions[k], all[k].size()); });
+        EXPECT_EQ(prop, reference) << names[k] << " in " << text.toStdString();
+        EXPECT_EQ(found, reference) << names[k] << " (one pass) in " << text.toStdString();
     }
 }
 

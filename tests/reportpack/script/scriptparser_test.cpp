@@ -332,6 +332,33 @@ TEST(PascalScriptParserTest, unitModeAllowsDeclarationsWithoutMainBlock)
     EXPECT_FALSE(parses(u"procedure X; begin end;"_s, ScriptLanguage::PascalScript, false));
 }
 
+TEST(ScriptKeywordTest, keywordsAreReservedInAnyCaseAndNearNamesAreNot)
+{
+    constexpr auto pascal = ScriptLanguage::PascalScript;
+    constexpr auto basic = ScriptLanguage::BasicScript;
+    const struct
+    {
+        ScriptLanguage language;
+        const char16_t* name;
+        bool reserved;
+    } cases[] = {
+        {pascal, u"procedure", true}, {pascal, u"PROCEDURE", true}, {pascal, u"ProCedure", true},
+        {pascal, u"procedures", false}, {pascal, u"procedur", false}, {pascal, u"downto", true},
+        {pascal, u"DownTo", true}, {pascal, u"downt", false}, {pascal, u"shr", true}, {pascal, u"shrr", false},
+        {pascal, u"begin1", false}, {pascal, u"_begin", false}, {pascal, u"b", false}, {pascal, u"do", true},
+        {pascal, u"dox", false}, {pascal, u"xor", true}, {pascal, u"xo", false}, {pascal, u"nil", true},
+        {pascal, u"niL", true}, {pascal, u"n\u0131l", false},
+        {basic, u"AndAlso", true}, {basic, u"ANDALSO", true}, {basic, u"AndAls", false},
+        {basic, u"AndAlsoX", false}, {basic, u"OrElse", true}, {basic, u"Wend", true}, {basic, u"Wends", false},
+        {basic, u"Imports", true}, {basic, u"Import", false},
+    };
+    for (const auto& c : cases) {
+        const QString name = QString::fromUtf16(c.name);
+        const QString text = c.language == pascal ? u"var "_s + name + u": Integer; begin end."_s : u"Dim "_s + name;
+        EXPECT_EQ(parses(text, c.language, true), !c.reserved) << text.toStdString();
+    }
+}
+
 TEST(CppScriptParserTest, acceptsRealScriptShapesAndYieldsTheirReferences)
 {
     checkAccepted(std::begin(cppAccepted), std::end(cppAccepted), ScriptLanguage::CppScript);
