@@ -13,10 +13,6 @@ namespace {
 
 constexpr qint32 kBufferSize = 4096;
 constexpr int kNameSlots = 256;
-constexpr int kShortTextSlots = 64;
-// Attribute texts up to this length are shared between elements that have the
-// same one (parked pages all have the same text once the marker is gone).
-constexpr qsizetype kShortText = 16;
 
 qsizetype markerIndex(const QString& text)
 {
@@ -29,7 +25,6 @@ TfrxXMLReader::TfrxXMLReader(QIODevice* Stream)
     : m_stream(Stream)
     , m_buffer(new char[kBufferSize])
     , m_names(new NameSlot[kNameSlots])
-    , m_shortTexts(new QString[kShortTextSlots])
 {
     m_bufferStart = m_stream->pos();
     m_size = m_stream->size();
@@ -159,21 +154,6 @@ const QString& TfrxXMLReader::internName(const char* data, qsizetype size)
     return slot.name;
 }
 
-QString TfrxXMLReader::sharedShortText(QString text)
-{
-    if (text.size() > kShortText)
-        return text;
-    if (text.isEmpty())
-        return QString();
-    quint32 hash = 2166136261u;
-    for (const QChar c : std::as_const(text))
-        hash = (hash ^ c.unicode()) * 16777619u;
-    QString& slot = m_shortTexts[hash % kShortTextSlots];
-    if (slot != text)
-        slot = std::move(text);
-    return slot;
-}
-
 void TfrxXMLReader::ReadHeader()
 {
     readTag();
@@ -216,7 +196,7 @@ bool TfrxXMLReader::readItem(TfrxXMLItem* item, bool readChildren, int depth)
                 --length;
                 empty = true;
             }
-            item->SetText(sharedShortText(decodeAttributeText(tag + m_textStart, length)));
+            item->SetText(decodeAttributeText(tag + m_textStart, length));
         }
         // The last name seen only matters once a child has reported "end", which
         // sets it; a start tag need not.
@@ -260,7 +240,7 @@ bool TfrxXMLReader::readItem(TfrxXMLItem* item, bool readChildren, int depth)
     if (marker >= 0) {
         QString text = item->Text();
         text.remove(marker, 7);
-        item->SetText(sharedShortText(std::move(text)));
+        item->SetText(text);
         if (!readChildren) {
             item->Clear();
             item->SetOffset(start);

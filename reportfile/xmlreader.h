@@ -44,7 +44,6 @@ private:
     bool readItem(TfrxXMLItem* item, bool readChildren, int depth);
     void skipChildren(int depth);
     const QString& internName(const char* data, qsizetype size);
-    QString sharedShortText(QString text);
 
     QIODevice* m_stream;
     std::unique_ptr<char[]> m_buffer;
@@ -67,5 +66,4 @@ private:
         QString name;
     };
     std::unique_ptr<NameSlot[]> m_names;
-    std::unique_ptr<QString[]> m_shortTexts;
 };
