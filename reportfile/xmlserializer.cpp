@@ -100,9 +100,11 @@ QString xmlValueText(QStringView value)
 {
     for (const QChar c : value)
         if (c == u'&')
-            return frxXMLToStr(value.toString());
+            return frxXMLToStr(value);
     return value.toString();
 }
+
+constexpr std::size_t kPropertyCacheSize = 256;
 
 int hexDigit(QChar c)
 {
@@ -554,7 +556,23 @@ void TfrxXMLSerializer::applyProperty(TPersistent* obj, const TfrxPropertyInfo& 
     }
 }
 
-void TfrxXMLSerializer::applyAttribute(TPersistent* obj, QStringView name, QStringView value)
+const TfrxPropertyInfo* TfrxXMLSerializer::findProperty(const TfrxClassInfo& info, QStringView name, int position)
+{
+    if (!m_propertyCache)
+        m_propertyCache = std::make_unique<PropertyCacheEntry[]>(kPropertyCacheSize);
+    const std::size_t slot =
+        ((reinterpret_cast<std::uintptr_t>(&info) >> 4) * 31 + static_cast<std::size_t>(position)) & (kPropertyCacheSize - 1);
+    PropertyCacheEntry& entry = m_propertyCache[slot];
+    if (entry.info == &info && entry.name == name)
+        return entry.property;
+    const TfrxPropertyInfo* property = info.FindProperty(name);
+    entry.info = &info;
+    entry.name = name.toString();
+    entry.property = property;
+    return property;
+}
+
+void TfrxXMLSerializer::applyAttribute(TPersistent* obj, QStringView name, QStringView value, int position)
 {
     TPersistent* current = obj;
     for (;;) {
@@ -612,7 +630,7 @@ void TfrxXMLSerializer::applyAttribute(TPersistent* obj, QStringView name, QStri
     if (name.size() == 4 && name.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0)
         if (auto* component = castByClass<TfrxComponent>(current); component && component->IsReport())
             return;
-    const TfrxPropertyInfo* property = info.FindProperty(name);
+    const TfrxPropertyInfo* property = findProperty(info, name, position);
     if (!property || !property->HasSetter())
         return;
     applyProperty(current, *property, value);
@@ -633,6 +651,7 @@ void TfrxXMLSerializer::XMLToObj(const QString& s, TPersistent* Obj)
         return -1;
     };
     qsizetype i = 0;
+    int position = 0;
     while (i < length - 1) {
         while (i < length && text[i] == u' ')
             ++i;
@@ -658,7 +677,7 @@ void TfrxXMLSerializer::XMLToObj(const QString& s, TPersistent* Obj)
             i = close + 1;
         }
         try {
-            applyAttribute(Obj, name, value);
+            applyAttribute(Obj, name, value, position++);
         } catch (const std::runtime_error& error) {
             AddError(QString::fromUtf8(error.what()));
         }
