@@ -600,7 +600,7 @@ void TfrxXMLSerializer::applyAttribute(TPersistent* obj, QStringView name, QStri
         const char16_t letter = name[0].unicode();
         const char16_t* geometry = letter == 'l' ? u"Left" : letter == 't' ? u"Top" : letter == 'w' ? u"Width" : letter == 'h' ? u"Height" : nullptr;
         if (geometry) {
-            const TfrxPropertyInfo* property = info.FindProperty(QStringView(geometry));
+            const TfrxPropertyInfo* property = findProperty(info, QStringView(geometry), position);
             if (property && property->Kind == TfrxPropertyKind::Float && property->SetFloat)
                 property->SetFloat(*current, frxStrToFloat(value));
             return;
@@ -774,6 +774,29 @@ TfrxComponent* TfrxXMLSerializer::adopt(TfrxComponent* parent, TfrxComponent* co
     return obj;
 }
 
+namespace {
+
+// The Name attribute as Prop gives it; a name without references (every name
+// of a well-formed file) is not copied out of the element's text.
+QString nameAttribute(const TfrxXMLItem* item)
+{
+    static const QString name = QStringLiteral("Name");
+    qsizetype at = -1;
+    item->FindProps(&name, &at, 1);
+    if (at < 0)
+        return QString();
+    const QString& text = item->Text();
+    const qsizetype start = at + name.size() + 2;
+    qsizetype end = start;
+    while (end < text.size() && text[end] != u'"' && text[end] != u'&')
+        ++end;
+    if (end < text.size() && text[end] == u'&')
+        return item->PropAt(at, name.size());
+    return QString::fromRawData(text.constData() + start, end - start);
+}
+
+} // namespace
+
 void TfrxXMLSerializer::readItem(TfrxXMLItem* item, TfrxComponent* parent, TfrxComponent* root,
     std::vector<TfrxComponent*>& read)
 {
@@ -788,7 +811,7 @@ void TfrxXMLSerializer::readItem(TfrxXMLItem* item, TfrxComponent* parent, TfrxC
     }
     TfrxComponent* obj = root;
     if (parent) {
-        TComponent* existing = m_owner ? m_owner->FindComponent(item->Prop(QStringLiteral("Name"))) : nullptr;
+        TComponent* existing = m_owner ? m_owner->FindComponent(nameAttribute(item)) : nullptr;
         obj = dynamic_cast<TfrxComponent*>(existing);
         if (!obj) {
             if (inherited)
