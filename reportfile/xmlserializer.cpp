@@ -560,8 +560,12 @@ const TfrxPropertyInfo* TfrxXMLSerializer::findProperty(const TfrxClassInfo& inf
 {
     if (!m_propertyCache)
         m_propertyCache = std::make_unique<PropertyCacheEntry[]>(kPropertyCacheSize);
-    const std::size_t slot =
-        ((reinterpret_cast<std::uintptr_t>(&info) >> 4) * 31 + static_cast<std::size_t>(position)) & (kPropertyCacheSize - 1);
+    // Objects of one class leave out different attributes: the length and
+    // first letter of the name keep names that shift position apart.
+    const std::size_t first = name.isEmpty() ? 0 : name.front().unicode();
+    const std::size_t slot = ((reinterpret_cast<std::uintptr_t>(&info) >> 4) * 31 + static_cast<std::size_t>(position) * 7
+                                 + static_cast<std::size_t>(name.size()) * 131 + first)
+        & (kPropertyCacheSize - 1);
     PropertyCacheEntry& entry = m_propertyCache[slot];
     if (entry.info == &info && entry.name == name)
         return entry.property;
