@@ -587,7 +587,7 @@ void TfrxXMLSerializer::applyAttribute(TPersistent* obj, QStringView name, QStri
             dot = -1;
         if (dot < 0 || dot == name.size() - 1)
             break;
-        const TfrxPropertyInfo* property = current->classInfo().FindProperty(name.left(dot));
+        const TfrxPropertyInfo* property = findProperty(current->classInfo(), name.left(dot), position);
         if (!property
             || (property->Kind != TfrxPropertyKind::Object && property->Kind != TfrxPropertyKind::StringList
                 && property->Kind != TfrxPropertyKind::Reference))
