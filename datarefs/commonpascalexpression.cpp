@@ -83,7 +83,7 @@ QString withoutApostrophes(const QString& text)
         ++first;
     while (last > first && text[last - 1] == u'\'')
         --last;
-    return text.sliced(first, last - first);
+    return first == 0 && last == text.size() ? text : text.sliced(first, last - first);
 }
 
 } // namespace
@@ -100,6 +100,9 @@ public:
 
     bool read()
     {
+        // Typical expressions stay within these; they grow for longer ones.
+        m_tokens.reserve(32);
+        m_expression.m_nodes.reserve(32);
         for (;;) {
             ScriptToken& token = m_tokens.emplace_back();
             m_lexer.next(token);
@@ -189,8 +192,9 @@ private:
             advance();
             return createNode(Kind::Leaf);
         case ScriptTokenKind::String: {
+            // The token is not looked at again: its text moves into the node.
             const int node = createNode(Kind::String);
-            m_expression.m_nodes.back().text = token.text;
+            m_expression.m_nodes.back().value = std::move(m_tokens[m_at].text);
             advance();
             return node;
         }
@@ -228,7 +232,7 @@ private:
             return createNode(Kind::Leaf);
         }
         const int identifier = createNode(Kind::Identifier);
-        m_expression.m_nodes.back().text = spelling.toString();
+        m_expression.m_nodes.back().name = spelling;
         advance();
         if (!isPunctuator(current(), P::LeftParen))
             return identifier;
@@ -305,8 +309,8 @@ bool CommonPascalExpression::walkCall(int index, const std::function<bool(const 
     const Node& callee = m_nodes[static_cast<std::size_t>(m_nodes[static_cast<std::size_t>(index)].firstChild)];
     const int first = callee.nextSibling;
     if (first >= 0 && m_nodes[static_cast<std::size_t>(first)].kind == Kind::String
-        && callee.text.compare(u"Get", Qt::CaseInsensitive) == 0)
-        return scanGet(withoutApostrophes(m_nodes[static_cast<std::size_t>(first)].text));
+        && callee.name.compare(u"Get", Qt::CaseInsensitive) == 0)
+        return scanGet(withoutApostrophes(m_nodes[static_cast<std::size_t>(first)].value));
     bool result = false;
     for (int argument = first; argument >= 0; argument = m_nodes[static_cast<std::size_t>(argument)].nextSibling)
         result = hasChildren(argument) ? walkNode(argument, scanGet) : false;

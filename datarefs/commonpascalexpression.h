@@ -16,8 +16,8 @@
 class CommonPascalExpression
 {
 public:
-    // Reads text; false when it is not of the common shapes or does not
-    // parse, and the expression then holds nothing.
+    // Reads text, which must outlive the walk; false when it is not of the
+    // common shapes or does not parse, and the expression then holds nothing.
     bool read(QStringView text);
     // Calls scanGet with the text of each Get('...') call the syntax tree walk
     // reaches, in its order (apostrophes at both ends removed); the result is
@@ -31,7 +31,8 @@ private:
         int firstChild = -1;
         int lastChild = -1;
         int nextSibling = -1;
-        QString text; // Identifier: its name; String: its decoded value
+        QStringView name; // Identifier: its spelling in the text read
+        QString value;    // String: its decoded value
     };
 
     bool walkNode(int index, const std::function<bool(const QString&)>& scanGet) const;

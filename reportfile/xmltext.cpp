@@ -68,8 +68,12 @@ QString frxXMLToStr(const QString& s)
     while (i < length - 1) {
         const QChar c = data[i];
         if (c != QLatin1Char('&')) {
-            out += c;
-            ++i;
+            // The text between references in one piece, not a character at a time.
+            qsizetype run = i + 1;
+            while (run < length - 1 && data[run] != QLatin1Char('&'))
+                ++run;
+            out.append(data + i, run - i);
+            i = run;
             continue;
         }
         if (i + 3 < length && data[i + 1] == QLatin1Char('#')) {
