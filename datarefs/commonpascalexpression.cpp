@@ -75,17 +75,6 @@ bool mayHoldComment(QStringView text)
     return false;
 }
 
-QString withoutApostrophes(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first] == u'\'')
-        ++first;
-    while (last > first && text[last - 1] == u'\'')
-        --last;
-    return first == 0 && last == text.size() ? text : text.sliced(first, last - first);
-}
-
 } // namespace
 
 // Recursive descent over the tokens, mirroring the full parser's expression
@@ -310,7 +299,7 @@ bool CommonPascalExpression::walkCall(int index, const std::function<bool(const 
     const int first = callee.nextSibling;
     if (first >= 0 && m_nodes[static_cast<std::size_t>(first)].kind == Kind::String
         && callee.name.compare(u"Get", Qt::CaseInsensitive) == 0)
-        return scanGet(withoutApostrophes(m_nodes[static_cast<std::size_t>(first)].value));
+        return scanGet(m_nodes[static_cast<std::size_t>(first)].value);
     bool result = false;
     for (int argument = first; argument >= 0; argument = m_nodes[static_cast<std::size_t>(argument)].nextSibling)
         result = hasChildren(argument) ? walkNode(argument, scanGet) : false;

@@ -19,9 +19,9 @@ public:
     // Reads text, which must outlive the walk; false when it is not of the
     // common shapes or does not parse, and the expression then holds nothing.
     bool read(QStringView text);
-    // Calls scanGet with the text of each Get('...') call the syntax tree walk
-    // reaches, in its order (apostrophes at both ends removed); the result is
-    // that of the walk's last step, false when nothing was reached.
+    // Calls scanGet with the string of each Get('...') call the syntax tree
+    // walk reaches, in its order, decoded but otherwise as written; the result
+    // is that of the walk's last step, false when nothing was reached.
     bool walk(const std::function<bool(const QString&)>& scanGet) const;
 
 private:

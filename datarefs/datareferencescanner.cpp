@@ -202,7 +202,7 @@ bool ScanExpression(TScanContext& Context, const QString& Text)
             CommonPascalExpression expression;
             if (expression.read(Text))
                 return expression.walk([&Context](const QString& text) {
-                    return ScanOneFieldOrExpression(Context, text, false);
+                    return ScanOneFieldOrExpression(Context, withoutApostrophes(text), false);
                 });
         }
     }

@@ -125,10 +125,9 @@ private:
 };
 
 struct Scan {
-    explicit Scan(ScriptTreeWalk walk) : context(sets)
+    explicit Scan(ScriptTreeWalk walk, int languageIndex = 0) : context(sets)
     {
-        context.ScriptLanguage = QStringLiteral("PascalScript");
-        context.LanguageIndex = 0;
+        context.LanguageIndex = languageIndex;
         context.Walk = walk;
         // A data set met before, so that registering can give false too.
         sets.append(QStringLiteral("A")).fields.append(QStringLiteral("x"));
@@ -143,22 +142,26 @@ TEST(CommonPascalExpressionTest, ScansLikeTheFullParserOnRandomExpressions)
     Scan quickShared(ScriptTreeWalk::SyntaxTree);
     Scan fullShared(ScriptTreeWalk::XmlDocument);
     int read = 0;
-    for (int i = 0; i < 4000; ++i) {
+    for (int i = 0; i < 3000; ++i) {
         const QString text = expressions.next();
         CommonPascalExpression expression;
         read += expression.read(text) ? 1 : 0;
-        Scan quick(ScriptTreeWalk::SyntaxTree);
-        Scan full(ScriptTreeWalk::XmlDocument);
-        EXPECT_EQ(ScanExpression(quick.context, text), ScanExpression(full.context, text)) << text.toStdString();
-        EXPECT_EQ(quick.sets.fieldListText(), full.sets.fieldListText()) << text.toStdString();
+        // The other languages only skip texts without Get or '<'.
+        for (int language = 0; language < 4; ++language) {
+            Scan quick(ScriptTreeWalk::SyntaxTree, language);
+            Scan full(ScriptTreeWalk::XmlDocument, language);
+            EXPECT_EQ(ScanExpression(quick.context, text), ScanExpression(full.context, text))
+                << language << ' ' << text.toStdString();
+            EXPECT_EQ(quick.sets.fieldListText(), full.sets.fieldListText()) << language << ' ' << text.toStdString();
+        }
         // The same over one growing set of data sets.
         EXPECT_EQ(ScanExpression(quickShared.context, text), ScanExpression(fullShared.context, text))
             << text.toStdString();
     }
     EXPECT_EQ(quickShared.sets.fieldListText(), fullShared.sets.fieldListText());
     // Both the quick path and the fallback were exercised.
-    EXPECT_GT(read, 500);
-    EXPECT_LT(read, 3500);
+    EXPECT_GT(read, 300);
+    EXPECT_LT(read, 2700);
 }
 
 } // namespace
