@@ -293,11 +293,12 @@ void TfrxXMLItem::FindProps(const QString* Names, qsizetype* Positions, int Coun
                 --missing;
             }
         }
-        while (at < size && text[at] != u' ')
-            ++at;
-        if (at >= size)
+        // Values are long next to names: the library's vectorised search
+        // finds the next blank faster than a loop over the value.
+        const qsizetype blank = QStringView(m_text).indexOf(u' ', at);
+        if (blank < 0)
             return;
-        ++at;
+        at = blank + 1;
     }
 }
 

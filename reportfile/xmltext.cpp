@@ -8,6 +8,8 @@
 #include <QLocale>
 #include <QVariant>
 
+#include <cstring>
+
 namespace {
 
 bool needsEscape(char16_t c)
@@ -84,8 +86,13 @@ QString frxXMLToStr(QStringView s)
     while (i < length - 1) {
         const char16_t c = data[i];
         if (c != u'&') {
-            target[written++] = c;
-            ++i;
+            // The text between references in one piece, not a character at a time.
+            qsizetype run = i + 1;
+            while (run < length - 1 && data[run] != u'&')
+                ++run;
+            std::memcpy(target + written, data + i, static_cast<size_t>(run - i) * sizeof(char16_t));
+            written += run - i;
+            i = run;
             continue;
         }
         if (i + 3 < length && data[i + 1] == u'#') {
