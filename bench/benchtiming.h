@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 
 // Seconds on the steady clock.
 inline double benchNow()
@@ -11,16 +12,25 @@ inline double benchNow()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// Runs body once per iteration and keeps the fastest run as the counter
-// "seconds", which FigureReporter collects.
+// CPU seconds of the calling thread: other processes on a busy machine do
+// not count, so ratios of two such timings stay steady.
+inline double benchThreadCpuNow()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Runs body once per iteration and keeps the fastest run, measured with the
+// clock Now, as the counter "seconds", which FigureReporter collects.
 template <class Body>
-void timeFastest(benchmark::State& state, Body body)
+void timeFastest(benchmark::State& state, Body body, double (*Now)() = benchNow)
 {
     double best = 1e9;
     for (auto _ : state) {
-        const double start = benchNow();
+        const double start = Now();
         body();
-        best = std::min(best, benchNow() - start);
+        best = std::min(best, Now() - start);
     }
     state.counters["seconds"] = best;
 }

@@ -47,11 +47,13 @@ const QByteArray& templateBytes()
     return bytes;
 }
 
-// The fastest iteration, with the template's bytes as throughput.
+// The fastest iteration in the thread's CPU time (the figures are ratios of
+// two timings, which wall-clock time on a shared machine skews), with the
+// template's bytes as throughput.
 template <class Body>
 void timed(benchmark::State& state, Body body)
 {
-    timeFastest(state, body);
+    timeFastest(state, body, benchThreadCpuNow);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * templateBytes().size());
 }
 
@@ -106,10 +108,10 @@ void BM_TemplateSave(benchmark::State& state)
     });
 }
 
-BENCHMARK(BM_DocumentLoad)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TemplateLoad)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DocumentSave)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TemplateSave)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DocumentLoad)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TemplateLoad)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DocumentSave)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TemplateSave)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

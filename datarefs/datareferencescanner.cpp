@@ -1,5 +1,6 @@
 #include "datarefs/datareferencescanner.h"
 
+#include "datarefs/commonpascalexpression.h"
 #include "datarefs/scanneddatasets.h"
 #include "reportfile/xmldocument.h"
 #include "reportfile/xmlitem.h"
@@ -191,6 +192,20 @@ bool ScanExpression(TScanContext& Context, const QString& Text)
     if (Text.isEmpty() || Context.LanguageIndex < 0 || Context.LanguageIndex > 3)
         return false;
     const auto language = static_cast<ScriptLanguage>(Context.LanguageIndex);
+    if (Context.Walk == ScriptTreeWalk::SyntaxTree) {
+        // Only a Get call or a <...> reference registers anything, and their
+        // text must be in the expression (the wrapping holds neither): without
+        // them the walk gives false whether the text parses or not.
+        if (!Text.contains(u'<') && !Text.contains(u"get", Qt::CaseInsensitive))
+            return false;
+        if (language == ScriptLanguage::PascalScript) {
+            CommonPascalExpression expression;
+            if (expression.read(Text))
+                return expression.walk([&Context](const QString& text) {
+                    return ScanOneFieldOrExpression(Context, withoutApostrophes(text), false);
+                });
+        }
+    }
     return ScanScript(Context, wrapScriptExpression(Text, language), false);
 }
 

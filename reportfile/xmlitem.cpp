@@ -1,28 +1,102 @@
 #include "reportfile/xmlitem.h"
 
+#include "reportfile/xmlnames.h"
 #include "reportfile/xmltext.h"
 
 #include <algorithm>
 
-TfrxXMLItem::TfrxXMLItem() = default;
+namespace {
 
-TfrxXMLItem::TfrxXMLItem(const QString& name) : m_name(name) {}
+// Never destroyed, like the shared names: static trees may outlive it.
+const QString* emptyName()
+{
+    static const QString* const name = new QString;
+    return name;
+}
+
+const QString& emptyValue()
+{
+    static const QString value;
+    return value;
+}
+
+} // namespace
+
+TfrxXMLItem::TfrxXMLItem() : m_name(emptyName()) {}
+
+TfrxXMLItem::TfrxXMLItem(const QString& name) : m_name(emptyName())
+{
+    SetName(name);
+}
 
 TfrxXMLItem::~TfrxXMLItem()
 {
     Clear();
+    releaseName();
+}
+
+void TfrxXMLItem::releaseName()
+{
+    if (m_ownsName)
+        delete m_name;
+    m_ownsName = false;
+}
+
+void TfrxXMLItem::SetName(const QString& name)
+{
+    if (*m_name == name)
+        return;
+    const QString* shared = frxSharedXMLName(name);
+    const QString* own = shared ? nullptr : new QString(name);
+    releaseName();
+    m_name = shared ? shared : own;
+    m_ownsName = own != nullptr;
+}
+
+const QString& TfrxXMLItem::Value() const
+{
+    return m_rare ? m_rare->value : emptyValue();
+}
+
+void TfrxXMLItem::SetValue(const QString& value)
+{
+    if (!m_rare) {
+        if (value.isEmpty())
+            return;
+        m_rare = std::make_unique<Rare>();
+    }
+    m_rare->value = value;
+    dropEmptyRare();
+}
+
+void TfrxXMLItem::SetData(void* data)
+{
+    if (!m_rare) {
+        if (!data)
+            return;
+        m_rare = std::make_unique<Rare>();
+    }
+    m_rare->data = data;
+    dropEmptyRare();
+}
+
+void TfrxXMLItem::dropEmptyRare()
+{
+    if (m_rare && m_rare->items.empty() && m_rare->value.isEmpty() && !m_rare->data)
+        m_rare.reset();
 }
 
 void TfrxXMLItem::Clear()
 {
-    if (m_items) {
+    if (m_rare) {
         // Children are freed one by one so that a very long list does not need a
         // second copy; each child frees its own subtree.
-        for (auto& child : *m_items) {
+        for (auto& child : m_rare->items) {
             child->m_parent = nullptr;
             child.reset();
         }
-        m_items.reset();
+        std::vector<std::unique_ptr<TfrxXMLItem>>().swap(m_rare->items);
+        dropEmptyRare();
     }
     if (m_unloadable)
         m_loaded = false;
@@ -30,9 +104,9 @@ void TfrxXMLItem::Clear()
 
 std::vector<std::unique_ptr<TfrxXMLItem>>& TfrxXMLItem::items()
 {
-    if (!m_items)
-        m_items = std::make_unique<std::vector<std::unique_ptr<TfrxXMLItem>>>();
-    return *m_items;
+    if (!m_rare)
+        m_rare = std::make_unique<Rare>();
+    return m_rare->items;
 }
 
 TfrxXMLItem* TfrxXMLItem::Add()
@@ -46,7 +120,7 @@ TfrxXMLItem* TfrxXMLItem::Add()
 TfrxXMLItem* TfrxXMLItem::Add(const QString& Name)
 {
     TfrxXMLItem* item = Add();
-    item->m_name = Name;
+    item->SetName(Name);
     return item;
 }
 
@@ -61,11 +135,12 @@ std::unique_ptr<TfrxXMLItem> TfrxXMLItem::detach()
 {
     Q_ASSERT(m_parent);
     TfrxXMLItem* parent = m_parent;
-    auto& list = *parent->m_items;
+    auto& list = parent->m_rare->items;
     auto it = std::find_if(list.begin(), list.end(), [this](const auto& p) { return p.get() == this; });
     std::unique_ptr<TfrxXMLItem> self = std::move(*it);
     list.erase(it);
     m_parent = nullptr;
+    parent->dropEmptyRare();
     return self;
 }
 
@@ -107,7 +182,7 @@ void TfrxXMLItem::Delete(int Index)
 int TfrxXMLItem::Find(const QString& Name) const
 {
     for (int i = 0; i < Count(); ++i)
-        if (Items(i)->m_name.compare(Name, Qt::CaseInsensitive) == 0)
+        if (Items(i)->Name().compare(Name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
@@ -218,11 +293,12 @@ void TfrxXMLItem::FindProps(const QString* Names, qsizetype* Positions, int Coun
                 --missing;
             }
         }
-        while (at < size && text[at] != u' ')
-            ++at;
-        if (at >= size)
+        // Values are long next to names: the library's vectorised search
+        // finds the next blank faster than a loop over the value.
+        const qsizetype blank = QStringView(m_text).indexOf(u' ', at);
+        if (blank < 0)
             return;
-        ++at;
+        at = blank + 1;
     }
 }
 

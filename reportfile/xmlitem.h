@@ -46,9 +46,9 @@ public:
     // The topmost ancestor (this item for a root).
     TfrxXMLItem* Root();
 
-    int Count() const { return m_items ? static_cast<int>(m_items->size()) : 0; }
+    int Count() const { return m_rare ? static_cast<int>(m_rare->items.size()) : 0; }
     // The child at Index; Index must be within 0..Count()-1.
-    TfrxXMLItem* Items(int Index) const { return (*m_items)[static_cast<size_t>(Index)].get(); }
+    TfrxXMLItem* Items(int Index) const { return m_rare->items[static_cast<size_t>(Index)].get(); }
     TfrxXMLItem* Parent() const { return m_parent; }
 
     // The unescaped value of the attribute Name (case-insensitive, whole names only),
@@ -67,16 +67,15 @@ public:
     // Removes the pair and the one character after it (normally the separating blank).
     void DeleteProp(const QString& Name);
 
-    const QString& Name() const { return m_name; }
-    void SetName(const QString& name) { m_name = name; }
-    void SetName(QString&& name) { m_name = std::move(name); }
+    const QString& Name() const { return *m_name; }
+    void SetName(const QString& name);
     // Raw attribute text, escaped, without the element name.
     const QString& Text() const { return m_text; }
     void SetText(const QString& text) { m_text = text; }
     void SetText(QString&& text) { m_text = std::move(text); }
     // Character data written between start and end tag of an element without children.
-    const QString& Value() const { return m_value; }
-    void SetValue(const QString& value) { m_value = value; }
+    const QString& Value() const;
+    void SetValue(const QString& value);
 
     // Byte position in the backing stream; 40 bits (HiOffset * 2^32 + LoOffset).
     qint64 Offset() const { return (qint64(m_hiOffset) << 32) | qint64(m_loOffset); }
@@ -89,24 +88,37 @@ public:
     bool Modified() const { return m_modified; }
     void SetModified(bool modified) { m_modified = modified; }
     // Free slot for the user of the tree; never owned or freed by the item.
-    void* Data() const { return m_data; }
-    void SetData(void* data) { m_data = data; }
+    void* Data() const { return m_rare ? m_rare->data : nullptr; }
+    void SetData(void* data);
 
 private:
     // Position of the attribute's name in Text, or -1.
     qsizetype findProp(const QString& Name) const;
     std::vector<std::unique_ptr<TfrxXMLItem>>& items();
     std::unique_ptr<TfrxXMLItem> detach();
+    // Drops the rare part once nothing is left in it.
+    void dropEmptyRare();
+    void releaseName();
 
-    void* m_data = nullptr;
-    std::unique_ptr<std::vector<std::unique_ptr<TfrxXMLItem>>> m_items;
+    // What most elements lack: a prepared report has tens of thousands of
+    // elements without children, value or data, and each costs only the
+    // fields below.
+    struct Rare
+    {
+        std::vector<std::unique_ptr<TfrxXMLItem>> items;
+        QString value;
+        void* data = nullptr;
+    };
+    std::unique_ptr<Rare> m_rare;
     TfrxXMLItem* m_parent = nullptr;
-    QString m_name;
+    // The shared copy of the name (see frxSharedXMLName), or a copy of the
+    // item's own when OwnsName.
+    const QString* m_name;
     QString m_text;
-    QString m_value;
     quint32 m_loOffset = 0;
     quint8 m_hiOffset = 0;
-    bool m_loaded = true;
-    bool m_modified = false;
-    bool m_unloadable = false;
+    bool m_loaded : 1 = true;
+    bool m_modified : 1 = false;
+    bool m_unloadable : 1 = false;
+    bool m_ownsName : 1 = false;
 };

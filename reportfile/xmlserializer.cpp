@@ -100,9 +100,11 @@ QString xmlValueText(QStringView value)
 {
     for (const QChar c : value)
         if (c == u'&')
-            return frxXMLToStr(value.toString());
+            return frxXMLToStr(value);
     return value.toString();
 }
+
+constexpr std::size_t kPropertyCacheSize = 256;
 
 int hexDigit(QChar c)
 {
@@ -554,7 +556,27 @@ void TfrxXMLSerializer::applyProperty(TPersistent* obj, const TfrxPropertyInfo& 
     }
 }
 
-void TfrxXMLSerializer::applyAttribute(TPersistent* obj, QStringView name, QStringView value)
+const TfrxPropertyInfo* TfrxXMLSerializer::findProperty(const TfrxClassInfo& info, QStringView name, int position)
+{
+    if (!m_propertyCache)
+        m_propertyCache = std::make_unique<PropertyCacheEntry[]>(kPropertyCacheSize);
+    // Objects of one class leave out different attributes: the length and
+    // first letter of the name keep names that shift position apart.
+    const std::size_t first = name.isEmpty() ? 0 : name.front().unicode();
+    const std::size_t slot = ((reinterpret_cast<std::uintptr_t>(&info) >> 4) * 31 + static_cast<std::size_t>(position) * 7
+                                 + static_cast<std::size_t>(name.size()) * 131 + first)
+        & (kPropertyCacheSize - 1);
+    PropertyCacheEntry& entry = m_propertyCache[slot];
+    if (entry.info == &info && entry.name == name)
+        return entry.property;
+    const TfrxPropertyInfo* property = info.FindProperty(name);
+    entry.info = &info;
+    entry.name = name.toString();
+    entry.property = property;
+    return property;
+}
+
+void TfrxXMLSerializer::applyAttribute(TPersistent* obj, QStringView name, QStringView value, int position)
 {
     TPersistent* current = obj;
     for (;;) {
@@ -565,7 +587,7 @@ void TfrxXMLSerializer::applyAttribute(TPersistent* obj, QStringView name, QStri
             dot = -1;
         if (dot < 0 || dot == name.size() - 1)
             break;
-        const TfrxPropertyInfo* property = current->classInfo().FindProperty(name.left(dot));
+        const TfrxPropertyInfo* property = findProperty(current->classInfo(), name.left(dot), position);
         if (!property
             || (property->Kind != TfrxPropertyKind::Object && property->Kind != TfrxPropertyKind::StringList
                 && property->Kind != TfrxPropertyKind::Reference))
@@ -582,7 +604,7 @@ void TfrxXMLSerializer::applyAttribute(TPersistent* obj, QStringView name, QStri
         const char16_t letter = name[0].unicode();
         const char16_t* geometry = letter == 'l' ? u"Left" : letter == 't' ? u"Top" : letter == 'w' ? u"Width" : letter == 'h' ? u"Height" : nullptr;
         if (geometry) {
-            const TfrxPropertyInfo* property = info.FindProperty(QStringView(geometry));
+            const TfrxPropertyInfo* property = findProperty(info, QStringView(geometry), position);
             if (property && property->Kind == TfrxPropertyKind::Float && property->SetFloat)
                 property->SetFloat(*current, frxStrToFloat(value));
             return;
@@ -612,7 +634,7 @@ void TfrxXMLSerializer::applyAttribute(TPersistent* obj, QStringView name, QStri
     if (name.size() == 4 && name.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0)
         if (auto* component = castByClass<TfrxComponent>(current); component && component->IsReport())
             return;
-    const TfrxPropertyInfo* property = info.FindProperty(name);
+    const TfrxPropertyInfo* property = findProperty(info, name, position);
     if (!property || !property->HasSetter())
         return;
     applyProperty(current, *property, value);
@@ -633,6 +655,7 @@ void TfrxXMLSerializer::XMLToObj(const QString& s, TPersistent* Obj)
         return -1;
     };
     qsizetype i = 0;
+    int position = 0;
     while (i < length - 1) {
         while (i < length && text[i] == u' ')
             ++i;
@@ -658,7 +681,7 @@ void TfrxXMLSerializer::XMLToObj(const QString& s, TPersistent* Obj)
             i = close + 1;
         }
         try {
-            applyAttribute(Obj, name, value);
+            applyAttribute(Obj, name, value, position++);
         } catch (const std::runtime_error& error) {
             AddError(QString::fromUtf8(error.what()));
         }
@@ -755,6 +778,29 @@ TfrxComponent* TfrxXMLSerializer::adopt(TfrxComponent* parent, TfrxComponent* co
     return obj;
 }
 
+namespace {
+
+// The Name attribute as Prop gives it; a name without references (every name
+// of a well-formed file) is not copied out of the element's text.
+QString nameAttribute(const TfrxXMLItem* item)
+{
+    static const QString name = QStringLiteral("Name");
+    qsizetype at = -1;
+    item->FindProps(&name, &at, 1);
+    if (at < 0)
+        return QString();
+    const QString& text = item->Text();
+    const qsizetype start = at + name.size() + 2;
+    qsizetype end = start;
+    while (end < text.size() && text[end] != u'"' && text[end] != u'&')
+        ++end;
+    if (end < text.size() && text[end] == u'&')
+        return item->PropAt(at, name.size());
+    return QString::fromRawData(text.constData() + start, end - start);
+}
+
+} // namespace
+
 void TfrxXMLSerializer::readItem(TfrxXMLItem* item, TfrxComponent* parent, TfrxComponent* root,
     std::vector<TfrxComponent*>& read)
 {
@@ -769,7 +815,7 @@ void TfrxXMLSerializer::readItem(TfrxXMLItem* item, TfrxComponent* parent, TfrxC
     }
     TfrxComponent* obj = root;
     if (parent) {
-        TComponent* existing = m_owner ? m_owner->FindComponent(item->Prop(QStringLiteral("Name"))) : nullptr;
+        TComponent* existing = m_owner ? m_owner->FindComponent(nameAttribute(item)) : nullptr;
         obj = dynamic_cast<TfrxComponent*>(existing);
         if (!obj) {
             if (inherited)

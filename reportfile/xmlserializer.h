@@ -10,6 +10,7 @@
 class QIODevice;
 class QRecursiveMutex;
 class TPersistent;
+class TfrxClassInfo;
 class TfrxComponent;
 class TfrxPropertyInfo;
 class TfrxXMLItem;
@@ -113,7 +114,8 @@ private:
     QString propData(TPersistent* obj, TPersistent* ancestor);
     void readPropData(TPersistent* obj, const QString& hex);
     void applyProperty(TPersistent* obj, const TfrxPropertyInfo& property, QStringView value);
-    void applyAttribute(TPersistent* obj, QStringView name, QStringView value);
+    void applyAttribute(TPersistent* obj, QStringView name, QStringView value, int position);
+    const TfrxPropertyInfo* findProperty(const TfrxClassInfo& info, QStringView name, int position);
     void writeItem(TfrxComponent* obj, TfrxXMLItem* item, bool saveChildren, bool streaming, bool isRoot);
     void readItem(TfrxXMLItem* item, TfrxComponent* parent, TfrxComponent* root, std::vector<TfrxComponent*>& read);
     TfrxComponent* adopt(TfrxComponent* parent, TfrxComponent* component);
@@ -128,4 +130,16 @@ private:
     QIODevice* m_stream;
     bool m_oldFormat = false;
     GetAncestorEvent m_onGetAncestor;
+
+    // The property found last for an attribute name at a position of the
+    // attribute text of an object of a class: elements of one class repeat
+    // their attributes in the same order, so most names are resolved by one
+    // comparison instead of a hashed lookup.
+    struct PropertyCacheEntry
+    {
+        const TfrxClassInfo* info = nullptr;
+        QString name;
+        const TfrxPropertyInfo* property = nullptr;
+    };
+    std::unique_ptr<PropertyCacheEntry[]> m_propertyCache;
 };

@@ -8,6 +8,8 @@
 #include <QLocale>
 #include <QVariant>
 
+#include <cstring>
+
 namespace {
 
 bool needsEscape(char16_t c)
@@ -58,57 +60,80 @@ QString frxStrToXML(const QString& s)
 
 QString frxXMLToStr(const QString& s)
 {
-    const qsizetype length = s.size();
-    if (length < 2 || !s.contains(QLatin1Char('&')))
+    if (s.size() < 2 || !s.contains(QLatin1Char('&')))
         return s;
-    const QChar* data = s.constData();
-    QString out;
-    out.reserve(length);
+    return frxXMLToStr(QStringView(s));
+}
+
+QString frxXMLToStr(QStringView s)
+{
+    const qsizetype length = s.size();
+    const char16_t* data = s.utf16();
+    // Decoding only shortens: the result is written into a buffer of the
+    // input's size, without a capacity check per character.
+    QString out(length, Qt::Uninitialized);
+    char16_t* target = reinterpret_cast<char16_t*>(out.data());
+    qsizetype written = 0;
+    const auto startsWith = [&](qsizetype at, const char* entity, qsizetype size) {
+        if (at + size > length)
+            return false;
+        for (qsizetype k = 0; k < size; ++k)
+            if (data[at + k] != static_cast<char16_t>(entity[k]))
+                return false;
+        return true;
+    };
     qsizetype i = 0;
     while (i < length - 1) {
-        const QChar c = data[i];
-        if (c != QLatin1Char('&')) {
-            out += c;
-            ++i;
+        const char16_t c = data[i];
+        if (c != u'&') {
+            // The text between references in one piece, not a character at a time.
+            qsizetype run = i + 1;
+            while (run < length - 1 && data[run] != u'&')
+                ++run;
+            std::memcpy(target + written, data + i, static_cast<size_t>(run - i) * sizeof(char16_t));
+            written += run - i;
+            i = run;
             continue;
         }
-        if (i + 3 < length && data[i + 1] == QLatin1Char('#')) {
-            const qsizetype end = s.indexOf(QLatin1Char(';'), i + 3);
-            if (end >= 0) {
+        if (i + 3 < length && data[i + 1] == u'#') {
+            qsizetype end = i + 3;
+            while (end < length && data[end] != u';')
+                ++end;
+            if (end < length) {
                 const QStringView digits(data + i + 2, end - i - 2);
                 bool ok;
                 const qint64 code = frxTryStrToInt64(digits, &ok);
                 if (!ok || code < std::numeric_limits<int>::min() || code > std::numeric_limits<int>::max())
                     throw EConvertError(QStringLiteral("'%1' is not a valid integer value")
                                             .arg(digits.toString()).toStdString());
-                out += QChar(static_cast<char16_t>(static_cast<quint32>(code) & 0xFFFF));
+                target[written++] = static_cast<char16_t>(static_cast<quint32>(code) & 0xFFFF);
                 i = end + 1;
                 continue;
             }
-            out += c;
+            target[written++] = c;
             ++i;
             continue;
         }
-        const QStringView rest(data + i + 1, length - i - 1);
-        if (rest.startsWith(QLatin1String("quot;"))) {
-            out += QLatin1Char('"');
+        if (startsWith(i + 1, "quot;", 5)) {
+            target[written++] = u'"';
             i += 6;
-        } else if (rest.startsWith(QLatin1String("amp;"))) {
-            out += QLatin1Char('&');
+        } else if (startsWith(i + 1, "amp;", 4)) {
+            target[written++] = u'&';
             i += 5;
-        } else if (rest.startsWith(QLatin1String("lt;"))) {
-            out += QLatin1Char('<');
+        } else if (startsWith(i + 1, "lt;", 3)) {
+            target[written++] = u'<';
             i += 4;
-        } else if (rest.startsWith(QLatin1String("gt;"))) {
-            out += QLatin1Char('>');
+        } else if (startsWith(i + 1, "gt;", 3)) {
+            target[written++] = u'>';
             i += 4;
         } else {
-            out += c;
+            target[written++] = c;
             ++i;
         }
     }
     if (i < length)
-        out += data[i];
+        target[written++] = data[i];
+    out.truncate(written);
     return out;
 }
 

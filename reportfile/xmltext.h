@@ -14,6 +14,7 @@ QString frxStrToXML(const QString& s);
 // reference without ';' is left as it stands. Throws EConvertError when the
 // digits of a reference are not an integer.
 QString frxXMLToStr(const QString& s);
+QString frxXMLToStr(QStringView s);
 
 // A variant as attribute text: integers in decimal, floats in the general format
 // of the current locale, dates in its short date format, strings escaped,

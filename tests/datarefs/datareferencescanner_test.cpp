@@ -221,9 +221,23 @@ TEST(TemplateScanTest, PlainReferencesNeverReachTheParser)
         QStringLiteral(R"(<TfrxMemoView Text="[A.&#34;x&#34;] [&#60;B.&#34;y&#34;&#62;]"/><TfrxGroupHeader Condition="C.&#34;z&#34;"/>)")));
     EXPECT_EQ(plain.parserRuns, 0);
     const ScanOutcome expression = scan(templateBytes(
-        QStringLiteral(R"(<TfrxMemoView Text="[1 + 2] [A.&#34;x&#34;]"/>)"), QStringLiteral("PascalScript"),
+        QStringLiteral(R"(<TfrxMemoView Text="[Memo1.Text + Get('x')] [A.&#34;x&#34;]"/>)"), QStringLiteral("PascalScript"),
         QStringLiteral("begin end.")));
     EXPECT_EQ(expression.parserRuns, 2);
+}
+
+TEST(TemplateScanTest, ExpressionsWithoutGetOrReferenceAndCommonPascalExpressionsNeverReachTheParser)
+{
+    for (const char* language : {"PascalScript", "C++Script", "BasicScript", "JScript"}) {
+        const ScanOutcome outcome = scan(templateBytes(
+            QStringLiteral(R"(<TfrxMemoView Text="[1 + 2] [Page#] [Memo1.Text] [FormatFloat('0.00', x)]"/>)"),
+            QString::fromUtf8(language)));
+        EXPECT_EQ(outcome.parserRuns, 0) << language;
+    }
+    const ScanOutcome common = scan(templateBytes(
+        QStringLiteral(R"(<TfrxMemoView Text="[IIF(Get('A.&#34;x&#34;') &#60; 3, 'a', F(-1 * 2))]"/>)")));
+    EXPECT_EQ(common.parserRuns, 0);
+    EXPECT_EQ(common.list, star("A.x|"));
 }
 
 TEST(TemplateScanTest, OnlyATfrxReportRootIsATemplate)
@@ -292,6 +306,21 @@ TEST(ScriptTreeWalkTest, SyntaxTreeWalkEqualsXmlDocumentWalkOnTheCorpus)
         ++templates;
     }
     RecordProperty("templates", templates);
+}
+
+TEST(ScriptTreeWalkTest, SyntaxTreeWalkEqualsXmlDocumentWalkOnTheExamples)
+{
+    QDirIterator it(QStringLiteral(LARKSPUR_SOURCE_DIR "/examples"), {QStringLiteral("*.fr3")}, QDir::Files);
+    int templates = 0;
+    while (it.hasNext()) {
+        QFile f(it.next());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+        const QByteArray bytes = f.readAll();
+        EXPECT_EQ(scan(bytes, ScriptTreeWalk::SyntaxTree).list, scan(bytes, ScriptTreeWalk::XmlDocument).list)
+            << f.fileName().toStdString();
+        ++templates;
+    }
+    EXPECT_GT(templates, 0);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "reportfile/xmlitem.h"
+#include "reportfile/xmlnames.h"
 
 #include "printers.h"
 
@@ -107,6 +108,45 @@ TEST(TreeTest, OffsetHoldsFortyBits)
     TfrxXMLItem item;
     item.SetOffset((qint64(0xAB) << 32) | 0xFFFFFFF0);
     EXPECT_EQ(item.Offset(), (qint64(0xAB) << 32) | 0xFFFFFFF0);
+}
+
+TEST(TreeTest, ValueDataAndChildrenAreIndependent)
+{
+    TfrxXMLItem item("r");
+    int marker = 0;
+    item.SetValue("text");
+    item.SetData(&marker);
+    item.Add("child");
+    item.Clear();
+    EXPECT_EQ(item.Count(), 0);
+    EXPECT_EQ(item.Value(), "text");
+    EXPECT_EQ(item.Data(), &marker);
+    item.SetValue(QString());
+    item.SetData(nullptr);
+    EXPECT_EQ(item.Value(), "");
+    EXPECT_EQ(item.Data(), nullptr);
+    item.Add("again");
+    EXPECT_EQ(item.Count(), 1);
+    item.Delete(0);
+    EXPECT_EQ(item.Count(), 0);
+}
+
+TEST(TreeTest, NamesAreSharedUntilTheTableIsFull)
+{
+    TfrxXMLItem a("TfrxMemoView");
+    TfrxXMLItem b;
+    b.SetName(QStringLiteral("TfrxMemo") + QStringLiteral("View"));
+    EXPECT_EQ(&a.Name(), &b.Name());
+    // Past the table's size every item keeps a copy of its own.
+    std::vector<std::unique_ptr<TfrxXMLItem>> items;
+    for (int i = 0; i <= kMaxSharedXMLNames; ++i)
+        items.push_back(std::make_unique<TfrxXMLItem>(QStringLiteral("n%1").arg(i)));
+    TfrxXMLItem own(QStringLiteral("n%1").arg(kMaxSharedXMLNames + 1));
+    own.SetName(QStringLiteral("other%1").arg(kMaxSharedXMLNames));
+    EXPECT_EQ(own.Name(), QStringLiteral("other%1").arg(kMaxSharedXMLNames));
+    EXPECT_EQ(items.back()->Name(), QStringLiteral("n%1").arg(kMaxSharedXMLNames));
+    TfrxXMLItem shared("TfrxMemoView");
+    EXPECT_EQ(&shared.Name(), &a.Name());
 }
 
 } // namespace

@@ -164,6 +164,17 @@ TEST_F(SerializerTest, AttributesApplyByKind)
         EXPECT_TRUE(c.check(memo)) << c.text;
         EXPECT_TRUE(serializer.Errors().isEmpty()) << c.text << ": " << serializer.Errors().join("; ").toStdString();
     }
+    // One serializer for every case, twice: names it resolved before, at the
+    // same or another place of the text, resolve to the same properties.
+    TfrxXMLSerializer shared;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const auto& c : cases) {
+            TestMemo memo;
+            shared.XMLToObj(QString::fromUtf8(c.text), &memo);
+            EXPECT_TRUE(c.check(memo)) << c.text;
+        }
+    }
+    EXPECT_TRUE(shared.Errors().isEmpty()) << shared.Errors().join("; ").toStdString();
 }
 
 TEST_F(SerializerTest, BadValuesGoToErrorsSortedAndOnce)
