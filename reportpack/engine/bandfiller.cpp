@@ -1,6 +1,5 @@
 #include "reportpack/engine/bandfiller.h"
 
-#include "reportpack/render/reportstyles.h"
 #include "reportpack/engine/objectcopy.h"
 #include "reportpack/engine/reportexpressioncontext.h"
 #include "reportpack/engine/textmeasurer.h"
@@ -132,7 +131,7 @@ void BandFiller::fillView(TfrxView& copy, const TfrxView& source)
         target.SetText(text);
         applyHighlight(target);
         if (target.AutoWidth && m_measurer)
-            target.Width = m_measurer->textWidth(text, memoStyleOf(target));
+            target.Width = m_measurer->textWidth(text, target);
         return;
     }
     if (const auto* picture = dynamic_cast<const TfrxPictureView*>(&source)) {
@@ -242,7 +241,7 @@ void BandFiller::stretch(TfrxBand& band)
         Placed item{view, view->Top, view->Top + view->Height};
         auto* memo = dynamic_cast<TfrxCustomMemoView*>(view);
         if (memo && memo->StretchMode == smActualHeight && m_measurer) {
-            const double height = m_measurer->textHeight(memo->Text(), memoStyleOf(*memo), memo->Width);
+            const double height = m_measurer->textHeight(memo->Text(), *memo, memo->Width);
             item.growth = height - memo->Height;
             memo->Height = height;
         }

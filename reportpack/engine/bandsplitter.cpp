@@ -1,6 +1,5 @@
 #include "reportpack/engine/bandsplitter.h"
 
-#include "reportpack/render/reportstyles.h"
 #include "reportpack/engine/objectcopy.h"
 #include "reportpack/engine/textmeasurer.h"
 
@@ -39,7 +38,7 @@ std::unique_ptr<TfrxBand> splitBand(TfrxBand& band, double room, const TextMeasu
         auto* memo = dynamic_cast<TfrxCustomMemoView*>(view);
         if (view->Top < room - tolerance && memo && measurer) {
             const double fittedHeight = room - view->Top;
-            const TextSplit split = measurer->splitText(memo->Text(), memoStyleOf(*memo), QSizeF(memo->Width, fittedHeight));
+            const TextSplit split = measurer->splitText(memo->Text(), *memo, QSizeF(memo->Width, fittedHeight));
             if (!split.fitted.isEmpty()) {
                 std::unique_ptr<TfrxComponent> next = copyReportObject(*memo);
                 auto* continued = static_cast<TfrxCustomMemoView*>(next.get());
@@ -49,7 +48,7 @@ std::unique_ptr<TfrxBand> splitBand(TfrxBand& band, double room, const TextMeasu
                 continued->SetText(split.rest);
                 continued->FirstParaBreak = split.breaksParagraph;
                 continued->Top = 0;
-                continued->Height = std::max(bottom - room, measurer->textHeight(split.rest, memoStyleOf(*continued), continued->Width));
+                continued->Height = std::max(bottom - room, measurer->textHeight(split.rest, *continued, continued->Width));
                 restBottom = std::max(restBottom, continued->Height);
                 rest->AddObject(std::move(next));
                 continue;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "reportpack/render/memostyle.h"
-
 #include <QSizeF>
 #include <QString>
+
+class TfrxCustomMemoView;
 
 // A text object's text cut where a height ends, for a text that goes on in
 // the next page or column.
@@ -27,11 +27,11 @@ public:
     // The height a box of this width needs for all of text: its laid-out
     // lines, each with its LineSpacing, plus twice GapY. Only the gaps for an
     // empty text.
-    virtual qreal textHeight(const QString& text, const MemoStyle& style, qreal width) const = 0;
+    virtual qreal textHeight(const QString& text, const TfrxCustomMemoView& memo, qreal width) const = 0;
     // The width a box needs so that no line wraps: the widest line plus
     // twice GapX (AutoWidth).
-    virtual qreal textWidth(const QString& text, const MemoStyle& style) const = 0;
+    virtual qreal textWidth(const QString& text, const TfrxCustomMemoView& memo) const = 0;
     // text split after the lines that fit into a box of size; fitted is
     // empty when not even the first line fits, rest empty when all do.
-    virtual TextSplit splitText(const QString& text, const MemoStyle& style, const QSizeF& size) const = 0;
+    virtual TextSplit splitText(const QString& text, const TfrxCustomMemoView& memo, const QSizeF& size) const = 0;
 };

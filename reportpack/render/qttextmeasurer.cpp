@@ -1,6 +1,22 @@
 #include "reportpack/render/qttextmeasurer.h"
 
+#include "reportpack/render/reportstyles.h"
 #include "reportpack/render/textlayout.h"
+
+qreal QtTextMeasurer::textHeight(const QString& text, const TfrxCustomMemoView& memo, qreal width) const
+{
+    return textHeight(text, memoStyleOf(memo), width);
+}
+
+qreal QtTextMeasurer::textWidth(const QString& text, const TfrxCustomMemoView& memo) const
+{
+    return textWidth(text, memoStyleOf(memo));
+}
+
+TextSplit QtTextMeasurer::splitText(const QString& text, const TfrxCustomMemoView& memo, const QSizeF& size) const
+{
+    return splitText(text, memoStyleOf(memo), size);
+}
 
 qreal QtTextMeasurer::textHeight(const QString& text, const MemoStyle& style, qreal width) const
 {
