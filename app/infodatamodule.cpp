@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString kFrVersion = QStringLiteral("4.15.10");
+const QString& kFrVersion = TfrxReport::CurrentVersion;
 
 } // namespace
 

@@ -2,11 +2,11 @@
 
 #include "reportfile/classregistry.h"
 #include "reportfile/filer.h"
+#include "reportfile/picturekind.h"
 #include "reportfile/propertystream.h"
 
 #include <QtEndian>
 
-#include <cstring>
 
 namespace {
 
@@ -26,34 +26,21 @@ bool layoutOf(const QString& className, Layout* layout)
     return true;
 }
 
-bool startsWith(const QByteArray& bytes, const char* signature, qsizetype length)
-{
-    return bytes.size() >= length && std::memcmp(bytes.constData(), signature, static_cast<size_t>(length)) == 0;
-}
 
 } // namespace
 
 QString TfrxPicture::GraphicClassOf(const QByteArray& image)
 {
-    if (startsWith(image, "\x89PNG\r\n\x1a\n", 8))
-        return QStringLiteral("TPngImage");
-    if (startsWith(image, "\xff\xd8\xff", 3))
-        return QStringLiteral("TJPEGImage");
-    if (startsWith(image, "GIF87a", 6) || startsWith(image, "GIF89a", 6))
-        return QStringLiteral("TGIFImage");
-    // File header (14 bytes) and at least the size fields of the information header.
-    if (startsWith(image, "BM", 2) && image.size() >= 26)
-        return QStringLiteral("TBitmap");
-    // Icon directory: reserved 0, type 1, at least one image.
-    if (startsWith(image, "\0\0\1\0", 4) && image.size() >= 22 && (image[4] != 0 || image[5] != 0))
-        return QStringLiteral("TIcon");
-    // Placeable Windows metafile: its key, then the 16-bit metafile header.
-    if (startsWith(image, "\xd7\xcd\xc6\x9a", 4) && image.size() >= 22 + 18)
-        return QStringLiteral("TMetafile");
-    // Enhanced metafile: the header record (type 1) carries " EMF" at offset 40.
-    if (image.size() >= 88 && qFromLittleEndian<quint32>(image.constData()) == 1
-        && qFromLittleEndian<quint32>(image.constData() + 40) == 0x464D4520)
-        return QStringLiteral("TMetafile");
+    switch (pictureKind(image)) {
+    case PictureKind::Png: return QStringLiteral("TPngImage");
+    case PictureKind::Jpeg: return QStringLiteral("TJPEGImage");
+    case PictureKind::Gif: return QStringLiteral("TGIFImage");
+    case PictureKind::Bmp: return QStringLiteral("TBitmap");
+    case PictureKind::Icon: return QStringLiteral("TIcon");
+    case PictureKind::Emf:
+    case PictureKind::Wmf: return QStringLiteral("TMetafile");
+    case PictureKind::Unknown: break;
+    }
     return QString();
 }
 

@@ -1,6 +1,6 @@
 #include "reportpack/render/metafilesvg.h"
 
-#include "reportpack/render/picturekind.h"
+#include "reportfile/picturekind.h"
 
 #include <QFileInfo>
 #include <QtEndian>

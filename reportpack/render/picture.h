@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reportpack/render/picturekind.h"
+#include "reportfile/picturekind.h"
 
 #include <QByteArray>
 #include <QColor>

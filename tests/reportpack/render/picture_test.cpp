@@ -1,7 +1,7 @@
 #include "reportpack/render/metafilefixtures.h"
 #include "reportpack/render/metafilesvg.h"
 #include "reportpack/render/picture.h"
-#include "reportpack/render/picturekind.h"
+#include "reportfile/picturekind.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,8 @@
 
 #include <QByteArray>
 
-// The graphic kinds a picture of a report can hold, as told by its bytes.
+// The graphic kinds a picture of a report can hold, as told by its bytes;
+// the graphic class of a stored picture and the renderer's decoder both go by it.
 enum class PictureKind {
     Unknown,
     Bmp,

@@ -1,4 +1,4 @@
-#include "reportpack/render/picturekind.h"
+#include "reportfile/picturekind.h"
 
 #include <QtEndian>
 
