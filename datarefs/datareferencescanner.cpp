@@ -1,6 +1,7 @@
 #include "datarefs/datareferencescanner.h"
 
 #include "datarefs/commonpascalexpression.h"
+#include "datarefs/elementscan_p.h"
 #include "datarefs/scanneddatasets.h"
 #include "reportfile/xmldocument.h"
 #include "reportfile/xmlitem.h"
@@ -24,7 +25,7 @@ const QString kUserName = QStringLiteral("UserName");
 const QString kScriptText = QStringLiteral("ScriptText.Text");
 const QString kLowerText = QStringLiteral("text");
 
-QString withoutApostrophes(QStringView text)
+QStringView withoutApostrophes(QStringView text)
 {
     qsizetype first = 0;
     qsizetype last = text.size();
@@ -32,7 +33,7 @@ QString withoutApostrophes(QStringView text)
         ++first;
     while (last > first && text[last - 1] == u'\'')
         --last;
-    return text.sliced(first, last - first).toString();
+    return text.sliced(first, last - first);
 }
 
 // The tree walk below reads a ScriptTree as if it had been written by
@@ -117,10 +118,10 @@ bool isDataSetIdentifier(QStringView name)
     return true;
 }
 
-void ParseDatasetAndField(const QString& Text, QString& DataSetName, QString& FieldName)
+void ParseDatasetAndField(QStringView Text, QStringView& DataSetName, QStringView& FieldName)
 {
-    DataSetName.clear();
-    FieldName.clear();
+    DataSetName = QStringView();
+    FieldName = QStringView();
     const qsizetype bracket = Text.indexOf(u'<');
     const qsizetype start = bracket >= 0 ? bracket + 1 : 0;
     const qsizetype dot = Text.indexOf(u".\"", start);
@@ -133,8 +134,16 @@ void ParseDatasetAndField(const QString& Text, QString& DataSetName, QString& Fi
     FieldName = Text.sliced(dot + 2, quote - dot - 2);
 }
 
-bool TryAppendDatasetAndField(TScanContext& Context, const QString& FieldName,
-                              const QString& DataSetName)
+void ParseDatasetAndField(const QString& Text, QString& DataSetName, QString& FieldName)
+{
+    QStringView dataSetName;
+    QStringView fieldName;
+    ParseDatasetAndField(QStringView(Text), dataSetName, fieldName);
+    DataSetName = dataSetName.toString();
+    FieldName = fieldName.toString();
+}
+
+bool TryAppendDatasetAndField(TScanContext& Context, QStringView FieldName, QStringView DataSetName)
 {
     if (!isDataSetIdentifier(DataSetName))
         return false;
@@ -146,7 +155,7 @@ bool TryAppendDatasetAndField(TScanContext& Context, const QString& FieldName,
             if (sameText(real, DataSetName))
                 return true;
         }
-        dataSet = &Context.Sets.append(DataSetName);
+        dataSet = &Context.Sets.append(DataSetName.toString());
         result = true;
     }
     if (FieldName.isEmpty())
@@ -154,10 +163,10 @@ bool TryAppendDatasetAndField(TScanContext& Context, const QString& FieldName,
     return ScannedDataSets::appendField(*dataSet, FieldName) || result;
 }
 
-bool ScanOneFieldOrExpression(TScanContext& Context, const QString& Text, bool AllowExpression)
+bool ScanOneFieldOrExpression(TScanContext& Context, QStringView Text, bool AllowExpression)
 {
-    QString dataSetName;
-    QString fieldName;
+    QStringView dataSetName;
+    QStringView fieldName;
     ParseDatasetAndField(Text, dataSetName, fieldName);
     if (!dataSetName.isEmpty() && !fieldName.isEmpty())
         return TryAppendDatasetAndField(Context, fieldName, dataSetName);
@@ -166,7 +175,7 @@ bool ScanOneFieldOrExpression(TScanContext& Context, const QString& Text, bool A
     return false;
 }
 
-bool ScanBrackedExpression(TScanContext& Context, const QString& Text)
+bool ScanBrackedExpression(TScanContext& Context, QStringView Text)
 {
     if (Text.isEmpty())
         return false;
@@ -187,7 +196,7 @@ bool ScanBrackedExpression(TScanContext& Context, const QString& Text)
     return result;
 }
 
-bool ScanExpression(TScanContext& Context, const QString& Text)
+bool ScanExpression(TScanContext& Context, QStringView Text)
 {
     if (Text.isEmpty() || Context.LanguageIndex < 0 || Context.LanguageIndex > 3)
         return false;
@@ -206,7 +215,7 @@ bool ScanExpression(TScanContext& Context, const QString& Text)
                 });
         }
     }
-    return ScanScript(Context, wrapScriptExpression(Text, language), false);
+    return ScanScript(Context, wrapScriptExpression(Text.toString(), language), false);
 }
 
 bool ScanScript(TScanContext& Context, const QString& Text, bool MainProg)
@@ -252,44 +261,45 @@ bool ScanILCodeRecursive(TScanContext& Context, const TfrxXMLItem* Item)
     return result;
 }
 
+namespace {
+
+// An element of a loaded document as the element step reads it: all its
+// attributes found in one pass over its text, values decoded on demand.
+class DocumentElement
+{
+public:
+    explicit DocumentElement(const TfrxXMLItem* item) : m_item(item)
+    {
+        item->FindProps(scannedAttributeNames(), m_at, scannedAttributeCount);
+    }
+    bool isNamed(QLatin1String name) const { return m_item->Name() == name; }
+    QString value(ScannedAttribute attribute) const
+    {
+        const int k = static_cast<int>(attribute);
+        return m_item->PropAt(m_at[k], scannedAttributeNames()[k].size());
+    }
+
+private:
+    const TfrxXMLItem* m_item;
+    qsizetype m_at[scannedAttributeCount];
+};
+
+} // namespace
+
+const QString* scannedAttributeNames()
+{
+    static const QString names[scannedAttributeCount] = {kDataField, kDataSet, kDataSetName, kTagStr,
+                                                         kAllowExpressions, kText, kCondition, kExpression,
+                                                         kUserName};
+    return names;
+}
+
 void ReadItemsRecursive(TScanContext& Context, const TfrxXMLItem* Item)
 {
-    // The attributes asked of elements, found in one pass over each element's
-    // text; their values are still read only where they are needed.
-    enum Attribute { DataField, DataSet, DataSetName, TagStr, AllowExpressions, Text, Condition, Expression, UserName, Count };
-    static const QString names[Count] = {kDataField, kDataSet, kDataSetName, kTagStr, kAllowExpressions,
-                                         kText, kCondition, kExpression, kUserName};
-    qsizetype at[Count];
     const int count = Item->Count();
     for (int i = 0; i < count; ++i) {
         const TfrxXMLItem* element = Item->Items(i);
-        element->FindProps(names, at, Count);
-        const auto prop = [&](Attribute attribute) { return element->PropAt(at[attribute], names[attribute].size()); };
-        bool found = false;
-        const QString dataField = prop(DataField);
-        if (!dataField.isEmpty()) {
-            QString dataSetName = prop(DataSet);
-            if (dataSetName.isEmpty())
-                dataSetName = prop(DataSetName);
-            found = TryAppendDatasetAndField(Context, dataField, dataSetName);
-        }
-        if (!found)
-            found = ScanBrackedExpression(Context, prop(TagStr));
-        if (!found) {
-            const QString& name = element->Name();
-            if (name == u"TfrxMemoView" || name == u"TfrxSysMemoView") {
-                if (prop(AllowExpressions) != u"False")
-                    ScanBrackedExpression(Context, prop(Text));
-            } else if (name == u"TfrxGroupHeader") {
-                ScanOneFieldOrExpression(Context, prop(Condition), true);
-            } else if (name == u"TfrxBarCodeView" || name == u"TfrxCheckBoxView") {
-                if (!ScanExpression(Context, prop(Expression)))
-                    ScanBrackedExpression(Context, prop(Text));
-            } else if (name == u"TfrxFDQuery" || name == u"TfrxFDTable"
-                       || name == u"TfrxADOQuery" || name == u"TfrxADOTable") {
-                Context.RealDataSetNames.append(prop(UserName));
-            }
-        }
+        scanElementReferences(Context, DocumentElement(element));
         if (element->Count() > 0)
             ReadItemsRecursive(Context, element);
     }

@@ -30,7 +30,7 @@ struct TScanContext {
     // Index of ScriptLanguage among the four languages, or -1 (no expression
     // and no script is parsed then).
     int LanguageIndex = -1;
-    // The template being scanned; not owned.
+    // The template being scanned, when read as a document; not owned.
     const TfrxXMLDocument* Document = nullptr;
     ScriptTreeWalk Walk = ScriptTreeWalk::SyntaxTree;
     // How many texts were handed to the script parser.
@@ -48,18 +48,19 @@ bool ScanScript(TScanContext& Context, const QString& Text, bool MainProg);
 // level ends it, elements with children are walked; the last step's result.
 bool ScanILCodeRecursive(TScanContext& Context, const TfrxXMLItem* Item);
 // Wraps an expression into a function of the template's language and scans it.
-bool ScanExpression(TScanContext& Context, const QString& Text);
+bool ScanExpression(TScanContext& Context, QStringView Text);
 // A plain reference, or else (when AllowExpression) an expression.
-bool ScanOneFieldOrExpression(TScanContext& Context, const QString& Text, bool AllowExpression);
+bool ScanOneFieldOrExpression(TScanContext& Context, QStringView Text, bool AllowExpression);
 // Every [ ... ] part of a memo-style text; brackets do not nest.
-bool ScanBrackedExpression(TScanContext& Context, const QString& Text);
+bool ScanBrackedExpression(TScanContext& Context, QStringView Text);
 // Splits the first DataSet."Field" reference of Text (after the first '<'
 // when there is one); both empty when there is none.
 void ParseDatasetAndField(const QString& Text, QString& DataSetName, QString& FieldName);
+// The same as views into Text.
+void ParseDatasetAndField(QStringView Text, QStringView& DataSetName, QStringView& FieldName);
 // Registers one reference; true when a data set or field was added, or when
 // a query or table component of the template provides the data set.
-bool TryAppendDatasetAndField(TScanContext& Context, const QString& FieldName,
-                              const QString& DataSetName);
+bool TryAppendDatasetAndField(TScanContext& Context, QStringView FieldName, QStringView DataSetName);
 
 // Whether a text can be a data set name: a letter of any script or '_', then
 // letters, decimal digits or '_'.

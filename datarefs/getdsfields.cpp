@@ -11,9 +11,11 @@ std::u16string dataSetFieldListText(const void* Data, std::int32_t Size)
 {
     if (!Data || Size <= 0)
         return {};
-    // A copy: the caller's bytes need not outlive the call nor stay unchanged.
-    QByteArray bytes(static_cast<const char*>(Data), Size);
-    QBuffer stream(&bytes);
+    // The caller's bytes in place: they stay valid and unchanged for the call,
+    // and nothing read from them is kept beyond it.
+    const QByteArray bytes = QByteArray::fromRawData(static_cast<const char*>(Data), Size);
+    QBuffer stream;
+    stream.setData(bytes);
     stream.open(QIODevice::ReadOnly);
     ScannedDataSets sets;
     QString text;

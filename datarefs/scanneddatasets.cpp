@@ -1,5 +1,7 @@
 #include "datarefs/scanneddatasets.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr char16_t fieldSeparator = u'\u2605';
@@ -9,7 +11,48 @@ char16_t foldAscii(char16_t c)
     return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - (u'a' - u'A')) : c;
 }
 
+std::size_t mix(std::size_t hash, char32_t c)
+{
+    return (hash ^ c) * 1099511628211u;
+}
+
+constexpr std::size_t hashSeed = 14695981039346656037u;
+
 } // namespace
+
+void NamePositionIndex::insert(std::size_t hash, int position)
+{
+    if (static_cast<std::size_t>(position) >= m_hashes.size())
+        m_hashes.resize(static_cast<std::size_t>(position) + 1);
+    m_hashes[static_cast<std::size_t>(position)] = hash;
+    ++m_count;
+    // At most half full, so that probes stay short.
+    if (static_cast<std::size_t>(m_count) * 2 > m_slots.size()) {
+        std::vector<int> old = std::move(m_slots);
+        m_slots.assign(std::max<std::size_t>(16, old.size() * 2), -1);
+        const std::size_t mask = m_slots.size() - 1;
+        for (const int stored : old) {
+            if (stored < 0)
+                continue;
+            std::size_t slot = m_hashes[static_cast<std::size_t>(stored)] & mask;
+            while (m_slots[slot] >= 0)
+                slot = (slot + 1) & mask;
+            m_slots[slot] = stored;
+        }
+    }
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t slot = hash & mask;
+    while (m_slots[slot] >= 0)
+        slot = (slot + 1) & mask;
+    m_slots[slot] = position;
+}
+
+void NamePositionIndex::clear()
+{
+    m_slots.clear();
+    m_hashes.clear();
+    m_count = 0;
+}
 
 bool sameTextAscii(QStringView a, QStringView b)
 {
@@ -20,6 +63,14 @@ bool sameTextAscii(QStringView a, QStringView b)
             return false;
     }
     return true;
+}
+
+std::size_t sameTextAsciiHash(QStringView name)
+{
+    std::size_t hash = hashSeed;
+    for (const QChar c : name)
+        hash = mix(hash, foldAscii(c.unicode()));
+    return hash;
 }
 
 bool sameText(QStringView a, QStringView b)
@@ -41,13 +92,34 @@ bool sameText(QStringView a, QStringView b)
     return true;
 }
 
+std::size_t sameTextHash(QStringView name)
+{
+    // The comparison folds whole code points; a surrogate without its partner
+    // is hashed as the replacement character, which such a comparison may
+    // take it for. Names equal under sameText thus always share a hash.
+    std::size_t hash = hashSeed;
+    const qsizetype size = name.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        char32_t c = name[i].unicode();
+        if (c < 0x80) {
+            hash = mix(hash, c >= U'A' && c <= U'Z' ? c + (U'a' - U'A') : c);
+            continue;
+        }
+        if (QChar::isHighSurrogate(c) && i + 1 < size && name[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(static_cast<char16_t>(c), name[++i].unicode());
+        else if (QChar::isSurrogate(c))
+            c = QChar::ReplacementCharacter;
+        hash = mix(hash, QChar::toCaseFolded(c));
+    }
+    return hash;
+}
+
 ScannedDataSet* ScannedDataSets::find(QStringView name)
 {
-    for (ScannedDataSet& item : m_items) {
-        if (sameTextAscii(item.name, name))
-            return &item;
-    }
-    return nullptr;
+    const int position = m_nameIndex.find(sameTextAsciiHash(name), [&](int at) {
+        return sameTextAscii(m_items[static_cast<std::size_t>(at)].name, name);
+    });
+    return position >= 0 ? &m_items[static_cast<std::size_t>(position)] : nullptr;
 }
 
 const ScannedDataSet* ScannedDataSets::find(QStringView name) const
@@ -57,16 +129,26 @@ const ScannedDataSet* ScannedDataSets::find(QStringView name) const
 
 ScannedDataSet& ScannedDataSets::append(const QString& name)
 {
-    return m_items.emplace_back(ScannedDataSet{name, {}});
+    m_nameIndex.insert(sameTextAsciiHash(name), static_cast<int>(m_items.size()));
+    return m_items.emplace_back(ScannedDataSet{name, {}, {}});
 }
 
-bool ScannedDataSets::appendField(ScannedDataSet& dataSet, const QString& field)
+void ScannedDataSets::clear()
 {
-    for (const QString& existing : std::as_const(dataSet.fields)) {
-        if (sameText(existing, field))
-            return false;
-    }
-    dataSet.fields.append(field);
+    m_items.clear();
+    m_nameIndex.clear();
+}
+
+bool ScannedDataSets::appendField(ScannedDataSet& dataSet, QStringView field)
+{
+    NamePositionIndex& index = dataSet.fieldIndex;
+    for (int at = index.size(); at < dataSet.fields.size(); ++at)
+        index.insert(sameTextHash(dataSet.fields[at]), at);
+    const std::size_t hash = sameTextHash(field);
+    if (index.find(hash, [&](int at) { return sameText(dataSet.fields[at], field); }) >= 0)
+        return false;
+    index.insert(hash, static_cast<int>(dataSet.fields.size()));
+    dataSet.fields.append(field.toString());
     return true;
 }
 

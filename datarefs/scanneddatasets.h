@@ -5,11 +5,46 @@
 
 #include <vector>
 
+// Open hashing of positions into a list of names, for lookups that would
+// otherwise compare a name with every entry. It holds no names itself: the
+// caller's list does, and the caller's equality decides among equal hashes.
+class NamePositionIndex
+{
+public:
+    // The position of the first entry for which equal(position) holds among
+    // those stored under hash, or -1.
+    template <class Equal>
+    int find(std::size_t hash, Equal equal) const
+    {
+        if (m_slots.empty())
+            return -1;
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+            const int stored = m_slots[slot];
+            if (stored < 0)
+                return -1;
+            if (equal(stored))
+                return stored;
+        }
+    }
+    void insert(std::size_t hash, int position);
+    int size() const { return m_count; }
+    void clear();
+
+private:
+    std::vector<int> m_slots; // -1: free; a power of two in size
+    int m_count = 0;
+    std::vector<std::size_t> m_hashes; // by position, for growing
+};
+
 // One data set a template refers to: its name as first met and its fields in
 // the order first met, each once.
 struct ScannedDataSet {
     QString name;
     QStringList fields;
+    // Fields of the list indexed so far (entries appended to fields directly
+    // are indexed on the next appendField).
+    NamePositionIndex fieldIndex;
 };
 
 // The data sets a scan collects, in the order the scan met them. It stands
@@ -27,11 +62,11 @@ public:
     ScannedDataSet& append(const QString& name);
     // Appends field to dataSet unless it has a field of that name without
     // regard to case (all scripts' letters); true when appended.
-    static bool appendField(ScannedDataSet& dataSet, const QString& field);
+    static bool appendField(ScannedDataSet& dataSet, QStringView field);
 
     const std::vector<ScannedDataSet>& items() const { return m_items; }
     bool isEmpty() const { return m_items.empty(); }
-    void clear() { m_items.clear(); }
+    void clear();
 
     // "Name.Field★" for every field of every data set, in order; each entry,
     // the last one included, ends with U+2605.
@@ -41,6 +76,7 @@ public:
 
 private:
     std::vector<ScannedDataSet> m_items;
+    NamePositionIndex m_nameIndex;
 };
 
 // Equality of two names without regard to the case of ASCII letters A-Z;
@@ -48,3 +84,6 @@ private:
 bool sameTextAscii(QStringView a, QStringView b);
 // Equality without regard to case for the letters of every script.
 bool sameText(QStringView a, QStringView b);
+// Hashes under which names equal by sameTextAscii, or by sameText, meet.
+std::size_t sameTextAsciiHash(QStringView name);
+std::size_t sameTextHash(QStringView name);

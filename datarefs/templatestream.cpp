@@ -1,0 +1,394 @@
+#include "datarefs/templatestream.h"
+
+#include "datarefs/datareferencescanner.h"
+#include "datarefs/elementscan_p.h"
+#include "reportfile/ansicodepage.h"
+#include "reportfile/xmlreader.h"
+#include "reportfile/xmltext.h"
+#include "reportpack/script/scriptlanguage.h"
+
+#include <array>
+#include <cstring>
+
+// Every rule below mirrors TfrxXMLReader and TfrxXMLItem: where a tag ends,
+// how a name and its attribute text are split off, which end tags close an
+// element, where an attribute name may stand and how its value is decoded.
+// The attribute text is not decoded as a whole; that is the same only while
+// every ASCII byte stays the same character at the same place and no other
+// byte becomes one, which the checks that raise Undecided make sure of.
+
+namespace {
+
+// Thrown where this reader cannot vouch for the document reader's result.
+struct Undecided {};
+
+unsigned char asciiLower(unsigned char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
+}
+
+bool isAscii(QByteArrayView bytes)
+{
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// Element and end tag names are decoded in the ANSI code page and compared
+// without regard to case: only ASCII names compare the same as bytes.
+void requireAscii(QByteArrayView name)
+{
+    if (!isAscii(name)) [[unlikely]]
+        throw Undecided();
+}
+
+bool sameAsciiNoCase(QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (asciiLower(static_cast<unsigned char>(a[i])) != asciiLower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+// Attribute names looked up together, as TfrxXMLItem::FindProps does.
+struct AttributeNames {
+    const QString* names;
+    int count;
+    // Bytes that may start one of the names: both cases of each first letter;
+    // bytes above ASCII when a name starts with a letter that one of them
+    // folds to (s: U+017F, k: U+212A).
+    std::array<bool, 256> firsts{};
+
+    AttributeNames(const QString* nameList, int nameCount) : names(nameList), count(nameCount)
+    {
+        for (int k = 0; k < count; ++k) {
+            const unsigned char first = asciiLower(static_cast<unsigned char>(names[k][0].unicode()));
+            firsts[first] = true;
+            if (first >= 'a' && first <= 'z')
+                firsts[first - ('a' - 'A')] = true;
+            if (first == 's' || first == 'k') {
+                for (int b = 0x80; b < 0x100; ++b)
+                    firsts[static_cast<std::size_t>(b)] = true;
+            }
+        }
+    }
+};
+
+// Whether the attribute name stands at data, compared as Qt folds case.
+bool nameAt(const char* data, const QString& name)
+{
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(data[i]);
+        const auto n = static_cast<unsigned char>(asciiLower(static_cast<unsigned char>(name[i].unicode())));
+        if (c < 0x80) {
+            if (asciiLower(c) != n)
+                return false;
+            continue;
+        }
+        // Two characters beyond ASCII fold to ASCII letters: U+017F to s and
+        // U+212A to k.
+        if ((n == 's' && c == 0xC5 && static_cast<unsigned char>(data[i + 1]) == 0xBF)
+            || (n == 'k' && c == 0xE2 && static_cast<unsigned char>(data[i + 1]) == 0x84
+                && static_cast<unsigned char>(data[i + 2]) == 0xAA)) [[unlikely]]
+            throw Undecided();
+        return false;
+    }
+    return true;
+}
+
+// Where each name stands in the attribute text (-1: absent): the first
+// place at the start or after a blank where it is followed by ="
+void findAttributes(QByteArrayView text, const AttributeNames& lookup, qsizetype* at)
+{
+    int missing = lookup.count;
+    for (int k = 0; k < lookup.count; ++k)
+        at[k] = -1;
+    const char* data = text.data();
+    const qsizetype size = text.size();
+    qsizetype position = 0;
+    while (missing > 0) {
+        if (position < size && lookup.firsts[static_cast<unsigned char>(data[position])]) {
+            for (int k = 0; k < lookup.count; ++k) {
+                const qsizetype length = lookup.names[k].size();
+                if (at[k] >= 0 || position + length + 1 >= size)
+                    continue;
+                if (nameAt(data + position, lookup.names[k]) && data[position + length] == '='
+                    && data[position + length + 1] == '"') {
+                    at[k] = position;
+                    --missing;
+                }
+            }
+        }
+        const void* blank = std::memchr(data + position, ' ', static_cast<size_t>(size - position));
+        if (!blank)
+            return;
+        position = static_cast<const char*>(blank) - data + 1;
+    }
+}
+
+// The value of the attribute whose name of nameLength characters stands at
+// position, decoded as TfrxXMLItem::PropAt decodes it.
+QString valueAt(QByteArrayView text, qsizetype position, qsizetype nameLength)
+{
+    if (position < 0)
+        return QString();
+    const qsizetype start = position + nameLength + 2;
+    const char* data = text.data();
+    const void* quote = std::memchr(data + start, '"', static_cast<size_t>(text.size() - start));
+    const qsizetype end = quote ? static_cast<const char*>(quote) - data : text.size();
+    const QByteArrayView bytes = text.sliced(start, end - start);
+    QString value;
+    if (isAscii(bytes)) {
+        value = QString::fromLatin1(bytes);
+    } else {
+        // A value in another code page is decoded as such; a byte order mark
+        // is dropped at the start of a text that is decoded on its own but
+        // kept inside one.
+        if (bytes.startsWith("\xEF\xBB\xBF") || !isValidUtf8(bytes.data(), bytes.size())) [[unlikely]]
+            throw Undecided();
+        value = QString::fromUtf8(bytes);
+    }
+    return std::memchr(bytes.data(), '&', static_cast<size_t>(bytes.size())) ? frxXMLToStr(value) : value;
+}
+
+// Whether the attribute text holds the parking marker that the document
+// reader removes (and, reading a file, parks the element for).
+bool holdsParkingMarker(QByteArrayView text)
+{
+    const char* data = text.data();
+    const qsizetype size = text.size();
+    for (qsizetype from = 0; from < size;) {
+        const void* found = std::memchr(data + from, '=', static_cast<size_t>(size - from));
+        if (!found)
+            return false;
+        const qsizetype equal = static_cast<const char*>(found) - data;
+        if (equal >= 3 && equal + 3 < size && data[equal - 3] == ' '
+            && asciiLower(static_cast<unsigned char>(data[equal - 2])) == 'l'
+            && asciiLower(static_cast<unsigned char>(data[equal - 1])) == 'd' && data[equal + 1] == '"'
+            && data[equal + 2] == '0' && data[equal + 3] == '"')
+            return true;
+        from = equal + 1;
+    }
+    return false;
+}
+
+// An element below the root as the element step reads it.
+class StreamElement
+{
+public:
+    StreamElement(QByteArrayView name, QByteArrayView text, const AttributeNames& lookup)
+        : m_name(name), m_text(text)
+    {
+        findAttributes(text, lookup, m_at);
+    }
+    bool isNamed(QLatin1String name) const { return m_name == QByteArrayView(name.data(), name.size()); }
+    QString value(ScannedAttribute attribute) const
+    {
+        const int k = static_cast<int>(attribute);
+        return valueAt(m_text, m_at[k], scannedAttributeNames()[k].size());
+    }
+
+private:
+    QByteArrayView m_name;
+    QByteArrayView m_text;
+    qsizetype m_at[scannedAttributeCount];
+};
+
+struct Tag {
+    const char* data = nullptr;
+    qsizetype size = 0;
+    qsizetype nameLength = 0;
+    qsizetype textStart = 0;
+};
+
+class TemplateStreamReader
+{
+public:
+    TemplateStreamReader(TScanContext& context, QByteArrayView bytes)
+        : m_context(context)
+        , m_data(bytes.data())
+        , m_size(bytes.size())
+        , m_elementNames(scannedAttributeNames(), scannedAttributeCount)
+    {
+    }
+
+    TemplateStreamResult read(qsizetype* consumed)
+    {
+        Tag header;
+        readTag(header);
+        if (header.nameLength < 4 || std::memcmp(header.data, "?xml", 4) != 0)
+            throw Undecided();
+        readElement(0);
+        *consumed = m_position;
+        if (!m_template)
+            return TemplateStreamResult::NoTemplate;
+        ScanScript(m_context, m_script, true);
+        return TemplateStreamResult::Template;
+    }
+
+private:
+    void readTag(Tag& tag);
+    bool readElement(int depth);
+    void visitRoot(QByteArrayView name, QByteArrayView text);
+
+    TScanContext& m_context;
+    const char* m_data;
+    qsizetype m_size;
+    qsizetype m_position = 0;
+    AttributeNames m_elementNames;
+    // The name of the end tag (or empty tag) that ended the last child list.
+    QByteArrayView m_endName;
+    bool m_template = false;
+    QString m_script;
+};
+
+void TemplateStreamReader::readTag(Tag& tag)
+{
+    for (;;) {
+        const void* open = m_position < m_size
+            ? std::memchr(m_data + m_position, '<', static_cast<size_t>(m_size - m_position)) : nullptr;
+        if (!open) {
+            // The bytes end between tags: an empty tag.
+            m_position = m_size;
+            tag = Tag();
+            return;
+        }
+        qsizetype at = static_cast<const char*>(open) - m_data + 1;
+        const qsizetype start = at;
+        // The first three characters one at a time, for "!--".
+        int count = 0;
+        bool closed = false;
+        while (count < 3) {
+            if (at >= m_size)
+                throw Undecided();
+            const char c = m_data[at++];
+            if (c == '>') {
+                closed = true;
+                break;
+            }
+            if (c == '<')
+                throw Undecided();
+            ++count;
+        }
+        qsizetype end;
+        if (closed) {
+            end = at - 1;
+        } else if (std::memcmp(m_data + start, "!--", 3) == 0) {
+            // A comment ends at "-->", the dashes counted as the reader counts them.
+            int dashes = 0;
+            for (;;) {
+                if (at >= m_size) {
+                    m_position = m_size;
+                    tag = Tag();
+                    return;
+                }
+                const char c = m_data[at++];
+                if (c == '-')
+                    dashes = dashes == 2 ? 0 : dashes + 1;
+                else if (c == '>' && dashes == 2)
+                    break;
+                else
+                    dashes = 0;
+            }
+            m_position = at;
+            continue;
+        } else {
+            const void* close = std::memchr(m_data + at, '>', static_cast<size_t>(m_size - at));
+            const qsizetype length = close ? static_cast<const char*>(close) - (m_data + at) : m_size - at;
+            if (!close || std::memchr(m_data + at, '<', static_cast<size_t>(length)))
+                throw Undecided();
+            end = at + length;
+            at = end + 1;
+        }
+        m_position = at;
+        qsizetype size = end - start;
+        if (size > 0 && m_data[start + size - 1] == ' ')
+            --size;
+        tag.data = m_data + start;
+        tag.size = size;
+        const void* blank = std::memchr(tag.data, ' ', static_cast<size_t>(size));
+        tag.nameLength = blank ? static_cast<const char*>(blank) - tag.data : size;
+        tag.textStart = blank ? tag.nameLength + 1 : size;
+        return;
+    }
+}
+
+bool TemplateStreamReader::readElement(int depth)
+{
+    if (depth > TfrxXMLReader::MaxDepth)
+        throw Undecided();
+    Tag tag;
+    readTag(tag);
+    if (tag.nameLength == 0 || tag.data[0] == '/') {
+        m_endName = QByteArrayView(tag.data, tag.nameLength);
+        requireAscii(m_endName);
+        return false;
+    }
+    bool empty = false;
+    qsizetype nameLength = tag.nameLength;
+    if (tag.data[nameLength - 1] == '/') {
+        --nameLength;
+        empty = true;
+    }
+    const QByteArrayView name(tag.data, nameLength);
+    requireAscii(name);
+    QByteArrayView text;
+    qsizetype textLength = tag.size - tag.textStart;
+    if (textLength > 0) {
+        if (!empty && tag.data[tag.textStart + textLength - 1] == '/') {
+            --textLength;
+            empty = true;
+        }
+        text = QByteArrayView(tag.data + tag.textStart, textLength);
+    }
+    if (depth == 0)
+        visitRoot(name, text);
+    else if (m_template)
+        scanElementReferences(m_context, StreamElement(name, text, m_elementNames));
+    if (empty)
+        return true;
+    if (holdsParkingMarker(text))
+        throw Undecided();
+    while (readElement(depth + 1)) {
+    }
+    if (!m_endName.isEmpty()
+        && !(m_endName[0] == '/' && sameAsciiNoCase(m_endName.sliced(1), name)))
+        throw Undecided();
+    return true;
+}
+
+void TemplateStreamReader::visitRoot(QByteArrayView name, QByteArrayView text)
+{
+    m_template = name == QByteArrayView("TfrxReport");
+    if (!m_template)
+        return;
+    static const QString names[] = {QStringLiteral("ScriptLanguage"), QStringLiteral("ScriptText.Text")};
+    static const AttributeNames lookup(names, 2);
+    qsizetype at[2];
+    findAttributes(text, lookup, at);
+    m_context.ScriptLanguage = valueAt(text, at[0], names[0].size());
+    m_context.LanguageIndex = scriptLanguageIndex(m_context.ScriptLanguage);
+    // Scanned after every element, as the document walk does.
+    m_script = valueAt(text, at[1], names[1].size());
+}
+
+} // namespace
+
+TemplateStreamResult scanTemplateStream(TScanContext& Context, QByteArrayView Bytes, qsizetype* Consumed)
+{
+    // Attribute texts that are not UTF-8 are decoded value by value in the
+    // ANSI code page; windows-1251 keeps every ASCII byte as it is.
+    if (ansiCodePageName() != "windows-1251")
+        return TemplateStreamResult::Undecided;
+    try {
+        TemplateStreamReader reader(Context, Bytes);
+        return reader.read(Consumed);
+    } catch (...) {
+        return TemplateStreamResult::Undecided;
+    }
+}
