@@ -1,61 +1,71 @@
 #include "datarefs/commonpascalexpression.h"
 
-// The script engine's own tokenizer, so that every token is exactly the one
-// the full parser would see.
+// The script engine's own tokenizer, for the texts the quick one leaves.
 #include "reportpack/script/scriptlexer_p.h"
 
 namespace {
 
 using K = ScriptKeyword;
 using P = ScriptPunctuator;
+using Token = CommonPascalExpression::Token;
+using TokenKind = CommonPascalExpression::TokenKind;
 
 // Far below the full parser's nesting and tree height bounds, so that no text
 // read here fails there for its depth.
 constexpr int maximumDepth = 64;
 constexpr std::size_t maximumTokens = 400;
 
-// The PascalScript operators and their binding, as the full parser has them;
-// the shape of the tree decides the walk's result.
-int binaryPrecedence(const ScriptToken& token)
+enum Precedence : quint8 { NotBinary = 0, Relational = 1, Additive = 2, Multiplicative = 3 };
+
+Token operatorToken(quint8 precedence, bool prefix)
 {
-    enum { Relational = 1, Additive = 2, Multiplicative = 3 };
-    if (token.kind == ScriptTokenKind::Punctuator) {
-        switch (token.punctuator) {
-        case P::Equal: case P::LessGreater: case P::Less: case P::Greater: case P::LessEqual:
-        case P::GreaterEqual:
-            return Relational;
-        case P::Plus: case P::Minus:
-            return Additive;
-        case P::Star: case P::Slash:
-            return Multiplicative;
-        default:
-            return -1;
-        }
-    }
-    if (token.kind != ScriptTokenKind::Identifier)
-        return -1;
-    switch (token.keyword) {
+    Token token;
+    token.kind = TokenKind::Operator;
+    token.precedence = precedence;
+    token.prefix = prefix;
+    return token;
+}
+
+// An identifier's token: the PascalScript operators and binding as the full
+// parser has them; the shape of the tree decides the walk's result.
+Token wordToken(QStringView spelling)
+{
+    switch (scriptKeyword(spelling, ScriptLanguage::PascalScript)) {
+    case K::None:
+        break;
     case K::In: case K::Is:
-        return Relational;
+        return operatorToken(Relational, false);
     case K::Or: case K::Xor:
-        return Additive;
+        return operatorToken(Additive, false);
     case K::Div: case K::Mod: case K::And: case K::Shl: case K::Shr: case K::As:
-        return Multiplicative;
+        return operatorToken(Multiplicative, false);
+    case K::Not:
+        return operatorToken(NotBinary, true);
+    case K::Nil:
+        return Token{TokenKind::Leaf};
     default:
-        return -1;
+        return Token{TokenKind::Other};
     }
+    if (spelling.compare(u"true", Qt::CaseInsensitive) == 0 || spelling.compare(u"false", Qt::CaseInsensitive) == 0)
+        return Token{TokenKind::Leaf};
+    return Token{TokenKind::Identifier};
 }
 
-bool isPrefixOperator(const ScriptToken& token)
+Token punctuatorToken(ScriptPunctuator punctuator)
 {
-    return (token.kind == ScriptTokenKind::Punctuator
-            && (token.punctuator == P::Minus || token.punctuator == P::Plus))
-        || (token.kind == ScriptTokenKind::Identifier && token.keyword == K::Not);
-}
-
-bool isPunctuator(const ScriptToken& token, ScriptPunctuator punctuator)
-{
-    return token.kind == ScriptTokenKind::Punctuator && token.punctuator == punctuator;
+    switch (punctuator) {
+    case P::LeftParen: return Token{TokenKind::LeftParen};
+    case P::RightParen: return Token{TokenKind::RightParen};
+    case P::Comma: return Token{TokenKind::Comma};
+    case P::Equal: case P::LessGreater: case P::Less: case P::Greater: case P::LessEqual: case P::GreaterEqual:
+        return operatorToken(Relational, false);
+    case P::Plus: case P::Minus:
+        return operatorToken(Additive, true);
+    case P::Star: case P::Slash:
+        return operatorToken(Multiplicative, false);
+    default:
+        return Token{TokenKind::Other};
+    }
 }
 
 // Comments swallow the end of the wrapped function that the full parser
@@ -75,6 +85,168 @@ bool mayHoldComment(QStringView text)
     return false;
 }
 
+bool isAsciiLetter(char16_t c)
+{
+    return (c | 0x20) >= u'a' && (c | 0x20) <= u'z';
+}
+
+bool isDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+enum class QuickLexing { Done, Unsupported };
+
+// The tokens of the ASCII shapes that fill nearly every expression, each the
+// one the script engine's tokenizer gives (comments are ruled out before).
+// Whatever else it meets (characters beyond ASCII, character codes, hex
+// numbers, double quotes, unfinished strings, other punctuators) it leaves
+// to that tokenizer.
+QuickLexing lexQuickly(QStringView text, std::vector<Token>& tokens, std::vector<QString>& values)
+{
+    const char16_t* data = text.utf16();
+    const qsizetype size = text.size();
+    const auto at = [&](qsizetype i) { return i < size ? data[i] : char16_t(0); };
+    qsizetype i = 0;
+    for (;;) {
+        while (i < size && (data[i] == u' ' || data[i] == u'\t' || data[i] == u'\r' || data[i] == u'\n'))
+            ++i;
+        if (tokens.size() >= maximumTokens) [[unlikely]]
+            return QuickLexing::Unsupported;
+        if (i >= size) {
+            Token& end = tokens.emplace_back();
+            end.offset = i;
+            return QuickLexing::Done;
+        }
+        const qsizetype start = i;
+        const char16_t c = data[i];
+        Token token;
+        if (isAsciiLetter(c) || c == u'_') {
+            ++i;
+            while (i < size && (isAsciiLetter(data[i]) || isDigit(data[i]) || data[i] == u'_'))
+                ++i;
+            if (at(i) >= 0x80)
+                return QuickLexing::Unsupported;
+            // System variables end in "#" (Page#); "#" before a digit or "$"
+            // is a character code instead.
+            if (at(i) == u'#' && !isDigit(at(i + 1)) && at(i + 1) != u'$')
+                ++i;
+            token = wordToken(text.sliced(start, i - start));
+        } else if (isDigit(c)) {
+            while (isDigit(at(i)))
+                ++i;
+            if (at(i) == u'.' && isDigit(at(i + 1))) {
+                i += 2;
+                while (isDigit(at(i)))
+                    ++i;
+            }
+            if ((at(i) == u'e' || at(i) == u'E')
+                && (isDigit(at(i + 1)) || ((at(i + 1) == u'+' || at(i + 1) == u'-') && isDigit(at(i + 2))))) {
+                i += 2;
+                while (isDigit(at(i)))
+                    ++i;
+            }
+            token.kind = TokenKind::Leaf;
+        } else if (c == u'\'') {
+            bool doubled = false;
+            ++i;
+            for (;;) {
+                while (i < size && data[i] != u'\'' && data[i] != u'\n' && data[i] != u'\r')
+                    ++i;
+                if (i >= size || data[i] != u'\'')
+                    return QuickLexing::Unsupported;
+                if (at(i + 1) != u'\'')
+                    break;
+                doubled = true;
+                i += 2;
+            }
+            ++i;
+            if (at(i) == u'#')
+                return QuickLexing::Unsupported;
+            token.kind = TokenKind::String;
+            if (doubled) {
+                // Doubled quotes stand for one.
+                const QStringView quoted = text.sliced(start + 1, i - start - 2);
+                QString value;
+                value.reserve(quoted.size());
+                for (qsizetype k = 0; k < quoted.size(); ++k) {
+                    value.append(quoted[k]);
+                    if (quoted[k] == u'\'')
+                        ++k;
+                }
+                token.value = static_cast<int>(values.size());
+                values.push_back(std::move(value));
+            }
+        } else {
+            ++i;
+            switch (c) {
+            case u'(': token = Token{TokenKind::LeftParen}; break;
+            case u')': token = Token{TokenKind::RightParen}; break;
+            case u',': token = Token{TokenKind::Comma}; break;
+            case u'+': case u'-': token = operatorToken(Additive, true); break;
+            case u'*': case u'/': token = operatorToken(Multiplicative, false); break;
+            case u'=': token = operatorToken(Relational, false); break;
+            case u'<':
+                if (at(i) == u'>' || at(i) == u'=')
+                    ++i;
+                token = operatorToken(Relational, false);
+                break;
+            case u'>':
+                if (at(i) == u'=')
+                    ++i;
+                token = operatorToken(Relational, false);
+                break;
+            default:
+                return QuickLexing::Unsupported;
+            }
+        }
+        token.offset = start;
+        token.length = i - start;
+        tokens.push_back(token);
+    }
+}
+
+// The same tokens from the script engine's tokenizer; false at an error or
+// past the token bound.
+bool lexFully(QStringView text, std::vector<Token>& tokens, std::vector<QString>& values)
+{
+    ScriptLexer lexer(text, ScriptLanguage::PascalScript);
+    ScriptToken scriptToken;
+    for (;;) {
+        lexer.next(scriptToken);
+        if (scriptToken.kind == ScriptTokenKind::Error || tokens.size() >= maximumTokens)
+            return false;
+        Token token;
+        switch (scriptToken.kind) {
+        case ScriptTokenKind::End:
+            break;
+        case ScriptTokenKind::Identifier:
+            token = wordToken(lexer.spelling(scriptToken));
+            break;
+        case ScriptTokenKind::Integer:
+        case ScriptTokenKind::Float:
+            token.kind = TokenKind::Leaf;
+            break;
+        case ScriptTokenKind::String:
+            token.kind = TokenKind::String;
+            token.value = static_cast<int>(values.size());
+            values.push_back(std::move(scriptToken.text));
+            break;
+        case ScriptTokenKind::Punctuator:
+            token = punctuatorToken(scriptToken.punctuator);
+            break;
+        default:
+            token.kind = TokenKind::Other;
+            break;
+        }
+        token.offset = scriptToken.offset;
+        token.length = scriptToken.length;
+        tokens.push_back(token);
+        if (scriptToken.kind == ScriptTokenKind::End)
+            return true;
+    }
+}
+
 } // namespace
 
 // Recursive descent over the tokens, mirroring the full parser's expression
@@ -82,26 +254,15 @@ bool mayHoldComment(QStringView text)
 class CommonPascalExpressionReader
 {
 public:
-    CommonPascalExpressionReader(QStringView text, CommonPascalExpression& expression)
-        : m_lexer(text, ScriptLanguage::PascalScript), m_expression(expression)
+    explicit CommonPascalExpressionReader(CommonPascalExpression& expression)
+        : m_expression(expression), m_tokens(expression.m_tokens)
     {
     }
 
     bool read()
     {
-        // Typical expressions stay within these; they grow for longer ones.
-        m_tokens.reserve(32);
-        m_expression.m_nodes.reserve(32);
-        for (;;) {
-            ScriptToken& token = m_tokens.emplace_back();
-            m_lexer.next(token);
-            if (token.kind == ScriptTokenKind::Error || m_tokens.size() > maximumTokens)
-                return false;
-            if (token.kind == ScriptTokenKind::End)
-                break;
-        }
         const int root = expression(0);
-        if (root < 0 || current().kind != ScriptTokenKind::End)
+        if (root < 0 || current().kind != TokenKind::End)
             return false;
         m_expression.m_root = root;
         return true;
@@ -110,7 +271,7 @@ public:
 private:
     using Kind = CommonPascalExpression::Kind;
 
-    const ScriptToken& current() const { return m_tokens[m_at]; }
+    const Token& current() const { return m_tokens[m_at]; }
     // The End token stays current once reached.
     void advance()
     {
@@ -118,9 +279,11 @@ private:
             ++m_at;
     }
 
-    int createNode(Kind kind)
+    int createNode(Kind kind, int token = -1)
     {
-        m_expression.m_nodes.emplace_back().kind = kind;
+        auto& node = m_expression.m_nodes.emplace_back();
+        node.kind = kind;
+        node.token = token;
         return static_cast<int>(m_expression.m_nodes.size() - 1);
     }
     void addChild(int parent, int child)
@@ -140,9 +303,11 @@ private:
             return -1;
         int left = unary();
         while (left >= 0) {
-            const int precedence = binaryPrecedence(current());
-            if (precedence < 0 || precedence < minimumPrecedence)
+            const Token& token = current();
+            if (token.kind != TokenKind::Operator || token.precedence == NotBinary
+                || token.precedence < minimumPrecedence)
                 break;
+            const int precedence = token.precedence;
             advance();
             const int right = expression(precedence + 1);
             if (right < 0)
@@ -158,7 +323,7 @@ private:
 
     int unary()
     {
-        if (!isPrefixOperator(current()))
+        if (current().kind != TokenKind::Operator || !current().prefix)
             return primary();
         if (++m_depth > maximumDepth)
             return -1;
@@ -174,61 +339,41 @@ private:
 
     int primary()
     {
-        const ScriptToken& token = current();
-        switch (token.kind) {
-        case ScriptTokenKind::Integer:
-        case ScriptTokenKind::Float:
+        switch (current().kind) {
+        case TokenKind::Leaf:
             advance();
             return createNode(Kind::Leaf);
-        case ScriptTokenKind::String: {
-            // The token is not looked at again: its text moves into the node.
-            const int node = createNode(Kind::String);
-            m_expression.m_nodes.back().value = std::move(m_tokens[m_at].text);
+        case TokenKind::String: {
+            const int node = createNode(Kind::String, static_cast<int>(m_at));
             advance();
             return node;
         }
-        case ScriptTokenKind::Identifier:
+        case TokenKind::Identifier:
             return name();
-        case ScriptTokenKind::Punctuator:
-            if (token.punctuator == P::LeftParen) {
-                advance();
-                const int inner = expression(0);
-                if (inner < 0 || !isPunctuator(current(), P::RightParen))
-                    return -1;
-                advance();
-                return inner;
-            }
-            return -1;
+        case TokenKind::LeftParen: {
+            advance();
+            const int inner = expression(0);
+            if (inner < 0 || current().kind != TokenKind::RightParen)
+                return -1;
+            advance();
+            return inner;
+        }
         default:
             return -1;
         }
     }
 
-    // A name, true, false or nil, and a call of a plain name.
+    // A name, and a call of a plain name.
     int name()
     {
-        const ScriptToken& token = current();
-        const QStringView spelling = m_lexer.spelling(token);
-        if (token.keyword == K::Nil) {
-            advance();
-            return createNode(Kind::Leaf);
-        }
-        if (token.keyword != K::None)
-            return -1;
-        if (spelling.compare(u"true", Qt::CaseInsensitive) == 0
-            || spelling.compare(u"false", Qt::CaseInsensitive) == 0) {
-            advance();
-            return createNode(Kind::Leaf);
-        }
-        const int identifier = createNode(Kind::Identifier);
-        m_expression.m_nodes.back().name = spelling;
+        const int identifier = createNode(Kind::Identifier, static_cast<int>(m_at));
         advance();
-        if (!isPunctuator(current(), P::LeftParen))
+        if (current().kind != TokenKind::LeftParen)
             return identifier;
         advance();
         const int call = createNode(Kind::Call);
         addChild(call, identifier);
-        if (isPunctuator(current(), P::RightParen)) {
+        if (current().kind == TokenKind::RightParen) {
             advance();
             return call;
         }
@@ -237,32 +382,39 @@ private:
             if (argument < 0)
                 return -1;
             addChild(call, argument);
-            if (isPunctuator(current(), P::Comma)) {
+            if (current().kind == TokenKind::Comma) {
                 advance();
                 continue;
             }
-            if (!isPunctuator(current(), P::RightParen))
+            if (current().kind != TokenKind::RightParen)
                 return -1;
             advance();
             return call;
         }
     }
 
-    ScriptLexer m_lexer;
     CommonPascalExpression& m_expression;
-    std::vector<ScriptToken> m_tokens;
+    const std::vector<Token>& m_tokens;
     std::size_t m_at = 0;
     int m_depth = 0;
 };
 
 bool CommonPascalExpression::read(QStringView text)
 {
+    m_text = text;
+    m_tokens.clear();
     m_nodes.clear();
+    m_values.clear();
     m_root = -1;
-    if (mayHoldComment(text)) {
+    if (mayHoldComment(text))
         return false;
+    if (lexQuickly(text, m_tokens, m_values) == QuickLexing::Unsupported) {
+        m_tokens.clear();
+        m_values.clear();
+        if (!lexFully(text, m_tokens, m_values))
+            return false;
     }
-    CommonPascalExpressionReader reader(text, *this);
+    CommonPascalExpressionReader reader(*this);
     if (reader.read())
         return true;
     m_nodes.clear();
@@ -270,38 +422,49 @@ bool CommonPascalExpression::read(QStringView text)
     return false;
 }
 
+QStringView CommonPascalExpression::stringValue(const Token& token) const
+{
+    if (token.value >= 0)
+        return m_values[static_cast<std::size_t>(token.value)];
+    return m_text.sliced(token.offset + 1, token.length - 2);
+}
+
 // The syntax tree walk of the scan over the function that wraps the
 // expression: the result statement's value is walked when it has children.
-bool CommonPascalExpression::walk(const std::function<bool(const QString&)>& scanGet) const
+bool CommonPascalExpression::walk(ScanGetFunction scanGet, void* target) const
 {
     if (m_root < 0 || !hasChildren(m_root))
         return false;
-    return walkNode(m_root, scanGet);
+    return walkNode(m_root, scanGet, target);
 }
 
-bool CommonPascalExpression::walkNode(int index, const std::function<bool(const QString&)>& scanGet) const
+bool CommonPascalExpression::walkNode(int index, ScanGetFunction scanGet, void* target) const
 {
     const Node& node = m_nodes[static_cast<std::size_t>(index)];
     if (node.kind == Kind::Call)
-        return walkCall(index, scanGet);
+        return walkCall(index, scanGet, target);
     bool result = false;
     for (int child = node.firstChild; child >= 0; child = m_nodes[static_cast<std::size_t>(child)].nextSibling) {
         if (hasChildren(child))
-            result = walkNode(child, scanGet);
+            result = walkNode(child, scanGet, target);
     }
     return result;
 }
 
-bool CommonPascalExpression::walkCall(int index, const std::function<bool(const QString&)>& scanGet) const
+bool CommonPascalExpression::walkCall(int index, ScanGetFunction scanGet, void* target) const
 {
     // Callees are plain names here: a name has no children to walk.
     const Node& callee = m_nodes[static_cast<std::size_t>(m_nodes[static_cast<std::size_t>(index)].firstChild)];
     const int first = callee.nextSibling;
-    if (first >= 0 && m_nodes[static_cast<std::size_t>(first)].kind == Kind::String
-        && callee.name.compare(u"Get", Qt::CaseInsensitive) == 0)
-        return scanGet(m_nodes[static_cast<std::size_t>(first)].value);
+    if (first >= 0 && m_nodes[static_cast<std::size_t>(first)].kind == Kind::String) {
+        const Token& name = m_tokens[static_cast<std::size_t>(callee.token)];
+        if (m_text.sliced(name.offset, name.length).compare(u"Get", Qt::CaseInsensitive) == 0) {
+            const Token& string = m_tokens[static_cast<std::size_t>(m_nodes[static_cast<std::size_t>(first)].token)];
+            return scanGet(target, stringValue(string));
+        }
+    }
     bool result = false;
     for (int argument = first; argument >= 0; argument = m_nodes[static_cast<std::size_t>(argument)].nextSibling)
-        result = hasChildren(argument) ? walkNode(argument, scanGet) : false;
+        result = hasChildren(argument) ? walkNode(argument, scanGet, target) : false;
     return result;
 }

@@ -208,9 +208,11 @@ bool ScanExpression(TScanContext& Context, QStringView Text)
         if (!Text.contains(u'<') && !Text.contains(u"get", Qt::CaseInsensitive))
             return false;
         if (language == ScriptLanguage::PascalScript) {
-            CommonPascalExpression expression;
+            // One reader per thread keeps its buffers from text to text; the
+            // walk below never reaches this point again.
+            static thread_local CommonPascalExpression expression;
             if (expression.read(Text))
-                return expression.walk([&Context](const QString& text) {
+                return expression.walk([&Context](QStringView text) {
                     return ScanOneFieldOrExpression(Context, withoutApostrophes(text), false);
                 });
         }

@@ -226,6 +226,11 @@ void appendCodePoint(QString& text, char32_t code)
 
 } // namespace
 
+ScriptKeyword scriptKeyword(QStringView word, ScriptLanguage language)
+{
+    return lookupKeyword(word, language);
+}
+
 bool isScriptIdentifierStart(QStringView text, qsizetype position, qsizetype* length)
 {
     const char32_t c = codePointAt(text, position, length);

@@ -91,6 +91,9 @@ private:
     bool m_atLineStart = true;
 };
 
+// The keyword an identifier spells in the language (any letter case), or None.
+ScriptKeyword scriptKeyword(QStringView word, ScriptLanguage language);
+
 // Letters of any script and "_" start identifiers; digits may follow.
 bool isScriptIdentifierStart(QStringView text, qsizetype position, qsizetype* length);
 bool isScriptIdentifierPart(QStringView text, qsizetype position, qsizetype* length);
