@@ -97,6 +97,32 @@ bool isLetter(char32_t c)
     return QChar::isLetter(c);
 }
 
+// Where the first ." stands at or after from, or -1.
+qsizetype indexOfDotQuote(QStringView text, qsizetype from)
+{
+    for (;;) {
+        const qsizetype dot = text.indexOf(u'.', from);
+        if (dot < 0 || dot + 1 >= text.size())
+            return -1;
+        if (text[dot + 1] == u'"')
+            return dot;
+        from = dot + 1;
+    }
+}
+
+// Whether "get" stands in the text in any letter case; no other character
+// folds to one of its letters.
+bool holdsGet(QStringView text)
+{
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i + 2 < size; ++i) {
+        if ((text[i].unicode() | 0x20) == u'g' && (text[i + 1].unicode() | 0x20) == u'e'
+            && (text[i + 2].unicode() | 0x20) == u't')
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool isDataSetIdentifier(QStringView name)
@@ -124,7 +150,7 @@ void ParseDatasetAndField(QStringView Text, QStringView& DataSetName, QStringVie
     FieldName = QStringView();
     const qsizetype bracket = Text.indexOf(u'<');
     const qsizetype start = bracket >= 0 ? bracket + 1 : 0;
-    const qsizetype dot = Text.indexOf(u".\"", start);
+    const qsizetype dot = indexOfDotQuote(Text, start);
     if (dot < 0)
         return;
     const qsizetype quote = Text.indexOf(u'"', dot + 2);
@@ -205,7 +231,7 @@ bool ScanExpression(TScanContext& Context, QStringView Text)
         // Only a Get call or a <...> reference registers anything, and their
         // text must be in the expression (the wrapping holds neither): without
         // them the walk gives false whether the text parses or not.
-        if (!Text.contains(u'<') && !Text.contains(u"get", Qt::CaseInsensitive))
+        if (!Text.contains(u'<') && !holdsGet(Text))
             return false;
         if (language == ScriptLanguage::PascalScript) {
             // One reader per thread keeps its buffers from text to text; the

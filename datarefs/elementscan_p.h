@@ -19,19 +19,21 @@ const QString* scannedAttributeNames();
 
 // The places of one element looked at, in their order; Element answers
 // isNamed(QLatin1String) (exact, with case) and value(ScannedAttribute) (the
-// decoded value, empty when absent). Values are read only where needed, so
-// that a bad character reference throws exactly where the walk reads it.
+// decoded value as a text or a view that stays valid for the step, empty
+// when absent). Values are read only where needed, so that a bad character
+// reference throws exactly where the walk reads it.
 template <class Element>
 void scanElementReferences(TScanContext& Context, const Element& element)
 {
     using A = ScannedAttribute;
     bool found = false;
-    const QString dataField = element.value(A::DataField);
+    const auto dataField = element.value(A::DataField);
     if (!dataField.isEmpty()) {
-        QString dataSetName = element.value(A::DataSet);
-        if (dataSetName.isEmpty())
-            dataSetName = element.value(A::DataSetName);
-        found = TryAppendDatasetAndField(Context, dataField, dataSetName);
+        const auto dataSet = element.value(A::DataSet);
+        if (!dataSet.isEmpty())
+            found = TryAppendDatasetAndField(Context, dataField, dataSet);
+        else
+            found = TryAppendDatasetAndField(Context, dataField, element.value(A::DataSetName));
     }
     if (!found)
         found = ScanBrackedExpression(Context, element.value(A::TagStr));
@@ -48,6 +50,6 @@ void scanElementReferences(TScanContext& Context, const Element& element)
     } else if (element.isNamed(QLatin1String("TfrxFDQuery")) || element.isNamed(QLatin1String("TfrxFDTable"))
                || element.isNamed(QLatin1String("TfrxADOQuery")) || element.isNamed(QLatin1String("TfrxADOTable"))) {
         // Query and table components shield the references after them.
-        Context.RealDataSetNames.append(element.value(A::UserName));
+        Context.RealDataSetNames.append(QStringView(element.value(A::UserName)).toString());
     }
 }

@@ -7,8 +7,11 @@
 #include "reportfile/xmltext.h"
 #include "reportpack/script/scriptlanguage.h"
 
+#include <QStringDecoder>
+
 #include <array>
 #include <cstring>
+#include <iterator>
 
 // Every rule below mirrors TfrxXMLReader and TfrxXMLItem: where a tag ends,
 // how a name and its attribute text are split off, which end tags close an
@@ -131,30 +134,116 @@ void findAttributes(QByteArrayView text, const AttributeNames& lookup, qsizetype
     }
 }
 
-// The value of the attribute whose name of nameLength characters stands at
-// position, decoded as TfrxXMLItem::PropAt decodes it.
-QString valueAt(QByteArrayView text, qsizetype position, qsizetype nameLength)
+bool isDecimalDigit(char16_t c)
 {
-    if (position < 0)
-        return QString();
-    const qsizetype start = position + nameLength + 2;
-    const char* data = text.data();
-    const void* quote = std::memchr(data + start, '"', static_cast<size_t>(text.size() - start));
-    const qsizetype end = quote ? static_cast<const char*>(quote) - data : text.size();
-    const QByteArrayView bytes = text.sliced(start, end - start);
-    QString value;
-    if (isAscii(bytes)) {
-        value = QString::fromLatin1(bytes);
-    } else {
-        // A value in another code page is decoded as such; a byte order mark
-        // is dropped at the start of a text that is decoded on its own but
-        // kept inside one.
-        if (bytes.startsWith("\xEF\xBB\xBF") || !isValidUtf8(bytes.data(), bytes.size())) [[unlikely]]
-            throw Undecided();
-        value = QString::fromUtf8(bytes);
-    }
-    return std::memchr(bytes.data(), '&', static_cast<size_t>(bytes.size())) ? frxXMLToStr(value) : value;
+    return c >= u'0' && c <= u'9';
 }
+
+// Decodes the character references of value in place, as frxXMLToStr does,
+// when each is a decimal one of at most nine digits or one of the four
+// entities; false, with value unchanged, when another form appears.
+bool decodePlainReferences(QString& value)
+{
+    const qsizetype size = value.size();
+    const char16_t* data = reinterpret_cast<const char16_t*>(value.constData());
+    const auto entityAt = [&](qsizetype at, QLatin1String entity) {
+        if (at + entity.size() > size)
+            return false;
+        for (qsizetype k = 0; k < entity.size(); ++k) {
+            if (data[at + k] != static_cast<char16_t>(entity[k].unicode()))
+                return false;
+        }
+        return true;
+    };
+    static const QLatin1String entities[] = {QLatin1String("quot;"), QLatin1String("amp;"), QLatin1String("lt;"),
+                                             QLatin1String("gt;")};
+    static const char16_t characters[] = {u'"', u'&', u'<', u'>'};
+    // The last character is never taken as the start of a reference.
+    for (qsizetype i = 0; i + 1 < size; ++i) {
+        if (data[i] != u'&')
+            continue;
+        if (data[i + 1] == u'#') {
+            qsizetype end = i + 2;
+            while (end < size && end - (i + 2) < 9 && isDecimalDigit(data[end]))
+                ++end;
+            if (end == i + 2 || end >= size || data[end] != u';')
+                return false;
+            i = end;
+            continue;
+        }
+        bool entity = false;
+        for (const QLatin1String& name : entities)
+            entity = entity || entityAt(i + 1, name);
+        if (!entity)
+            return false;
+    }
+    char16_t* out = reinterpret_cast<char16_t*>(value.data());
+    data = out;
+    qsizetype written = 0;
+    qsizetype i = 0;
+    while (i < size) {
+        if (data[i] != u'&' || i + 1 >= size) {
+            out[written++] = data[i++];
+            continue;
+        }
+        if (data[i + 1] == u'#') {
+            quint32 code = 0;
+            for (i += 2; data[i] != u';'; ++i)
+                code = code * 10 + (data[i] - u'0');
+            out[written++] = static_cast<char16_t>(code & 0xFFFF);
+            ++i;
+            continue;
+        }
+        for (std::size_t k = 0; k < std::size(entities); ++k) {
+            if (entityAt(i + 1, entities[k])) {
+                out[written++] = characters[k];
+                i += 1 + entities[k].size();
+                break;
+            }
+        }
+    }
+    value.truncate(written);
+    return true;
+}
+
+// Turns the bytes of one attribute value into its text, in a buffer kept from
+// element to element.
+class ValueDecoder
+{
+public:
+    // The value of the attribute whose name of nameLength characters stands
+    // at position, decoded as TfrxXMLItem::PropAt decodes it, in buffer.
+    QStringView decode(QByteArrayView text, qsizetype position, qsizetype nameLength, QString& buffer)
+    {
+        if (position < 0)
+            return QStringView();
+        const qsizetype start = position + nameLength + 2;
+        const char* data = text.data();
+        const void* quote = std::memchr(data + start, '"', static_cast<size_t>(text.size() - start));
+        const qsizetype end = quote ? static_cast<const char*>(quote) - data : text.size();
+        const QByteArrayView bytes = text.sliced(start, end - start);
+        buffer.resize(bytes.size());
+        if (isAscii(bytes)) {
+            char16_t* out = reinterpret_cast<char16_t*>(buffer.data());
+            for (qsizetype i = 0; i < bytes.size(); ++i)
+                out[i] = static_cast<unsigned char>(bytes[i]);
+        } else {
+            // A value in another code page is decoded as such; a byte order
+            // mark is dropped at the start of a text that is decoded on its
+            // own but kept inside one.
+            if (bytes.startsWith("\xEF\xBB\xBF") || !isValidUtf8(bytes.data(), bytes.size())) [[unlikely]]
+                throw Undecided();
+            const QChar* last = m_utf8.appendToBuffer(buffer.data(), bytes);
+            buffer.truncate(last - buffer.constData());
+        }
+        if (std::memchr(bytes.data(), '&', static_cast<size_t>(bytes.size())) && !decodePlainReferences(buffer))
+            buffer = frxXMLToStr(buffer);
+        return buffer;
+    }
+
+private:
+    QStringDecoder m_utf8{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
+};
 
 // Whether the attribute text holds the parking marker that the document
 // reader removes (and, reading a file, parks the element for).
@@ -178,24 +267,29 @@ bool holdsParkingMarker(QByteArrayView text)
 }
 
 // An element below the root as the element step reads it.
+// Its values are views into buffers of the reader, one per attribute, valid
+// until the next element.
 class StreamElement
 {
 public:
-    StreamElement(QByteArrayView name, QByteArrayView text, const AttributeNames& lookup)
-        : m_name(name), m_text(text)
+    StreamElement(QByteArrayView name, QByteArrayView text, const AttributeNames& lookup, ValueDecoder& decoder,
+                  QString* buffers)
+        : m_name(name), m_text(text), m_decoder(decoder), m_buffers(buffers)
     {
         findAttributes(text, lookup, m_at);
     }
     bool isNamed(QLatin1String name) const { return m_name == QByteArrayView(name.data(), name.size()); }
-    QString value(ScannedAttribute attribute) const
+    QStringView value(ScannedAttribute attribute) const
     {
         const int k = static_cast<int>(attribute);
-        return valueAt(m_text, m_at[k], scannedAttributeNames()[k].size());
+        return m_decoder.decode(m_text, m_at[k], scannedAttributeNames()[k].size(), m_buffers[k]);
     }
 
 private:
     QByteArrayView m_name;
     QByteArrayView m_text;
+    ValueDecoder& m_decoder;
+    QString* m_buffers;
     qsizetype m_at[scannedAttributeCount];
 };
 
@@ -241,6 +335,8 @@ private:
     qsizetype m_size;
     qsizetype m_position = 0;
     AttributeNames m_elementNames;
+    ValueDecoder m_decoder;
+    QString m_values[scannedAttributeCount];
     // The name of the end tag (or empty tag) that ended the last child list.
     QByteArrayView m_endName;
     bool m_template = false;
@@ -345,11 +441,15 @@ bool TemplateStreamReader::readElement(int depth)
             empty = true;
         }
         text = QByteArrayView(tag.data + tag.textStart, textLength);
+        // The document decodes the attribute text as a whole, dropping a byte
+        // order mark at its start; all places in it would shift.
+        if (text.startsWith("\xEF\xBB\xBF")) [[unlikely]]
+            throw Undecided();
     }
     if (depth == 0)
         visitRoot(name, text);
     else if (m_template)
-        scanElementReferences(m_context, StreamElement(name, text, m_elementNames));
+        scanElementReferences(m_context, StreamElement(name, text, m_elementNames, m_decoder, m_values));
     if (empty)
         return true;
     if (holdsParkingMarker(text))
@@ -371,10 +471,10 @@ void TemplateStreamReader::visitRoot(QByteArrayView name, QByteArrayView text)
     static const AttributeNames lookup(names, 2);
     qsizetype at[2];
     findAttributes(text, lookup, at);
-    m_context.ScriptLanguage = valueAt(text, at[0], names[0].size());
+    m_context.ScriptLanguage = m_decoder.decode(text, at[0], names[0].size(), m_values[0]).toString();
     m_context.LanguageIndex = scriptLanguageIndex(m_context.ScriptLanguage);
     // Scanned after every element, as the document walk does.
-    m_script = valueAt(text, at[1], names[1].size());
+    m_script = m_decoder.decode(text, at[1], names[1].size(), m_values[1]).toString();
 }
 
 } // namespace
