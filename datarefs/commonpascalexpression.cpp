@@ -3,6 +3,8 @@
 // The script engine's own tokenizer, for the texts the quick one leaves.
 #include "reportpack/script/scriptlexer_p.h"
 
+#include <array>
+
 namespace {
 
 using K = ScriptKeyword;
@@ -30,6 +32,9 @@ Token operatorToken(quint8 precedence, bool prefix)
 // parser has them; the shape of the tree decides the walk's result.
 Token wordToken(QStringView spelling)
 {
+    // No reserved word is shorter or longer.
+    if (spelling.size() < 2 || spelling.size() > 9)
+        return Token{TokenKind::Identifier};
     switch (scriptKeyword(spelling, ScriptLanguage::PascalScript)) {
     case K::None:
         break;
@@ -46,7 +51,8 @@ Token wordToken(QStringView spelling)
     default:
         return Token{TokenKind::Other};
     }
-    if (spelling.compare(u"true", Qt::CaseInsensitive) == 0 || spelling.compare(u"false", Qt::CaseInsensitive) == 0)
+    if ((spelling.size() == 4 && spelling.compare(u"true", Qt::CaseInsensitive) == 0)
+        || (spelling.size() == 5 && spelling.compare(u"false", Qt::CaseInsensitive) == 0))
         return Token{TokenKind::Leaf};
     return Token{TokenKind::Identifier};
 }
@@ -85,14 +91,30 @@ bool mayHoldComment(QStringView text)
     return false;
 }
 
-bool isAsciiLetter(char16_t c)
+enum CharacterClass : quint8 { Blank = 1, NameStart = 2, NamePart = 4, Digit = 8 };
+
+constexpr std::array<quint8, 128> makeCharacterClasses()
 {
-    return (c | 0x20) >= u'a' && (c | 0x20) <= u'z';
+    std::array<quint8, 128> classes{};
+    classes[' '] = classes['\t'] = classes['\r'] = classes['\n'] = Blank;
+    for (char c = 'a'; c <= 'z'; ++c)
+        classes[static_cast<std::size_t>(c)] = classes[static_cast<std::size_t>(c - 'a' + 'A')] = NameStart | NamePart;
+    classes['_'] = NameStart | NamePart;
+    for (char c = '0'; c <= '9'; ++c)
+        classes[static_cast<std::size_t>(c)] = Digit | NamePart;
+    return classes;
+}
+
+constexpr std::array<quint8, 128> characterClasses = makeCharacterClasses();
+
+bool isClass(char16_t c, quint8 characterClass)
+{
+    return c < 128 && (characterClasses[c] & characterClass) != 0;
 }
 
 bool isDigit(char16_t c)
 {
-    return c >= u'0' && c <= u'9';
+    return isClass(c, Digit);
 }
 
 enum class QuickLexing { Done, Unsupported };
@@ -109,7 +131,7 @@ QuickLexing lexQuickly(QStringView text, std::vector<Token>& tokens, std::vector
     const auto at = [&](qsizetype i) { return i < size ? data[i] : char16_t(0); };
     qsizetype i = 0;
     for (;;) {
-        while (i < size && (data[i] == u' ' || data[i] == u'\t' || data[i] == u'\r' || data[i] == u'\n'))
+        while (i < size && isClass(data[i], Blank))
             ++i;
         if (tokens.size() >= maximumTokens) [[unlikely]]
             return QuickLexing::Unsupported;
@@ -121,9 +143,9 @@ QuickLexing lexQuickly(QStringView text, std::vector<Token>& tokens, std::vector
         const qsizetype start = i;
         const char16_t c = data[i];
         Token token;
-        if (isAsciiLetter(c) || c == u'_') {
+        if (isClass(c, NameStart)) {
             ++i;
-            while (i < size && (isAsciiLetter(data[i]) || isDigit(data[i]) || data[i] == u'_'))
+            while (i < size && isClass(data[i], NamePart))
                 ++i;
             if (at(i) >= 0x80)
                 return QuickLexing::Unsupported;
@@ -151,7 +173,10 @@ QuickLexing lexQuickly(QStringView text, std::vector<Token>& tokens, std::vector
             bool doubled = false;
             ++i;
             for (;;) {
-                while (i < size && data[i] != u'\'' && data[i] != u'\n' && data[i] != u'\r')
+                // Line ends are rare in strings: find the quote, then look for them.
+                const qsizetype quote = text.sliced(i).indexOf(u'\'');
+                const qsizetype stop = quote < 0 ? size : i + quote;
+                while (i < stop && data[i] != u'\n' && data[i] != u'\r')
                     ++i;
                 if (i >= size || data[i] != u'\'')
                     return QuickLexing::Unsupported;

@@ -9,9 +9,15 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <iterator>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 // Every rule below mirrors TfrxXMLReader and TfrxXMLItem: where a tag ends,
 // how a name and its attribute text are split off, which end tags close an
@@ -104,6 +110,38 @@ bool nameAt(const char* data, const QString& name)
     return true;
 }
 
+// Sixteen bytes at a time: bit k of the mask is set when data[k] is c. Tags
+// and attribute texts are searched this way rather than by a library call
+// per blank, since most stretches between blanks are short.
+class ByteMasks
+{
+public:
+    ByteMasks(const char* data, qsizetype size) : m_data(data), m_size(size) {}
+    // The masks of c and of d in the sixteen bytes at offset (fewer at the end).
+    void masks(qsizetype offset, char c, char d, quint32& cMask, quint32& dMask) const
+    {
+#if defined(__SSE2__) || defined(_M_X64)
+        if (offset + 16 <= m_size) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_data + offset));
+            cMask = static_cast<quint32>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
+            dMask = static_cast<quint32>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(d))));
+            return;
+        }
+#endif
+        cMask = 0;
+        dMask = 0;
+        const qsizetype count = std::min<qsizetype>(16, m_size - offset);
+        for (qsizetype k = 0; k < count; ++k) {
+            cMask |= quint32(m_data[offset + k] == c) << k;
+            dMask |= quint32(m_data[offset + k] == d) << k;
+        }
+    }
+
+private:
+    const char* m_data;
+    qsizetype m_size;
+};
+
 // Where each name stands in the attribute text (-1: absent): the first
 // place at the start or after a blank where it is followed by ="
 void findAttributes(QByteArrayView text, const AttributeNames& lookup, qsizetype* at)
@@ -113,24 +151,30 @@ void findAttributes(QByteArrayView text, const AttributeNames& lookup, qsizetype
         at[k] = -1;
     const char* data = text.data();
     const qsizetype size = text.size();
-    qsizetype position = 0;
-    while (missing > 0) {
-        if (position < size && lookup.firsts[static_cast<unsigned char>(data[position])]) {
-            for (int k = 0; k < lookup.count; ++k) {
-                const qsizetype length = lookup.names[k].size();
-                if (at[k] >= 0 || position + length + 1 >= size)
-                    continue;
-                if (nameAt(data + position, lookup.names[k]) && data[position + length] == '='
-                    && data[position + length + 1] == '"') {
-                    at[k] = position;
-                    --missing;
-                }
+    const auto tryPlace = [&](qsizetype position) {
+        if (position >= size || !lookup.firsts[static_cast<unsigned char>(data[position])])
+            return;
+        for (int k = 0; k < lookup.count; ++k) {
+            const qsizetype length = lookup.names[k].size();
+            if (at[k] >= 0 || position + length + 1 >= size)
+                continue;
+            if (nameAt(data + position, lookup.names[k]) && data[position + length] == '='
+                && data[position + length + 1] == '"') {
+                at[k] = position;
+                --missing;
             }
         }
-        const void* blank = std::memchr(data + position, ' ', static_cast<size_t>(size - position));
-        if (!blank)
-            return;
-        position = static_cast<const char*>(blank) - data + 1;
+    };
+    tryPlace(0);
+    const ByteMasks bytes(data, size);
+    for (qsizetype offset = 0; offset < size && missing > 0; offset += 16) {
+        quint32 blanks;
+        quint32 unused;
+        bytes.masks(offset, ' ', ' ', blanks, unused);
+        while (blanks && missing > 0) {
+            tryPlace(offset + std::countr_zero(blanks) + 1);
+            blanks &= blanks - 1;
+        }
     }
 }
 
@@ -139,71 +183,54 @@ bool isDecimalDigit(char16_t c)
     return c >= u'0' && c <= u'9';
 }
 
-// Decodes the character references of value in place, as frxXMLToStr does,
-// when each is a decimal one of at most nine digits or one of the four
-// entities; false, with value unchanged, when another form appears.
-bool decodePlainReferences(QString& value)
+// Decodes the character references of the size characters at text in place,
+// as frxXMLToStr does, when each is a decimal one of at most nine digits or
+// one of the four entities, and gives the decoded length; -1 when another
+// form appears (the text is then partly rewritten).
+qsizetype decodePlainReferences(char16_t* text, qsizetype size)
 {
-    const qsizetype size = value.size();
-    const char16_t* data = reinterpret_cast<const char16_t*>(value.constData());
-    const auto entityAt = [&](qsizetype at, QLatin1String entity) {
-        if (at + entity.size() > size)
-            return false;
-        for (qsizetype k = 0; k < entity.size(); ++k) {
-            if (data[at + k] != static_cast<char16_t>(entity[k].unicode()))
-                return false;
-        }
-        return true;
-    };
     static const QLatin1String entities[] = {QLatin1String("quot;"), QLatin1String("amp;"), QLatin1String("lt;"),
                                              QLatin1String("gt;")};
     static const char16_t characters[] = {u'"', u'&', u'<', u'>'};
-    // The last character is never taken as the start of a reference.
-    for (qsizetype i = 0; i + 1 < size; ++i) {
-        if (data[i] != u'&')
-            continue;
-        if (data[i + 1] == u'#') {
-            qsizetype end = i + 2;
-            while (end < size && end - (i + 2) < 9 && isDecimalDigit(data[end]))
-                ++end;
-            if (end == i + 2 || end >= size || data[end] != u';')
-                return false;
-            i = end;
-            continue;
-        }
-        bool entity = false;
-        for (const QLatin1String& name : entities)
-            entity = entity || entityAt(i + 1, name);
-        if (!entity)
-            return false;
-    }
-    char16_t* out = reinterpret_cast<char16_t*>(value.data());
-    data = out;
     qsizetype written = 0;
     qsizetype i = 0;
-    while (i < size) {
-        if (data[i] != u'&' || i + 1 >= size) {
-            out[written++] = data[i++];
-            continue;
+    for (;;) {
+        const qsizetype found = QStringView(text + i, size - i).indexOf(u'&');
+        const qsizetype run = found < 0 ? size - i : found;
+        if (written != i)
+            std::memmove(text + written, text + i, static_cast<size_t>(run) * sizeof(char16_t));
+        written += run;
+        i += run;
+        if (i >= size)
+            return written;
+        // The last character is never taken as the start of a reference.
+        if (i + 1 >= size) {
+            text[written++] = u'&';
+            return written;
         }
-        if (data[i + 1] == u'#') {
+        if (text[i + 1] == u'#') {
+            qsizetype end = i + 2;
             quint32 code = 0;
-            for (i += 2; data[i] != u';'; ++i)
-                code = code * 10 + (data[i] - u'0');
-            out[written++] = static_cast<char16_t>(code & 0xFFFF);
-            ++i;
+            while (end < size && end - (i + 2) < 9 && isDecimalDigit(text[end]))
+                code = code * 10 + (text[end++] - u'0');
+            if (end == i + 2 || end >= size || text[end] != u';')
+                return -1;
+            text[written++] = static_cast<char16_t>(code & 0xFFFF);
+            i = end + 1;
             continue;
         }
-        for (std::size_t k = 0; k < std::size(entities); ++k) {
-            if (entityAt(i + 1, entities[k])) {
-                out[written++] = characters[k];
-                i += 1 + entities[k].size();
+        std::size_t k = 0;
+        for (; k < std::size(entities); ++k) {
+            const QLatin1String entity = entities[k];
+            if (i + 1 + entity.size() <= size
+                && QStringView(text + i + 1, entity.size()) == entity)
                 break;
-            }
         }
+        if (k == std::size(entities))
+            return -1;
+        text[written++] = characters[k];
+        i += 1 + entities[k].size();
     }
-    value.truncate(written);
-    return true;
 }
 
 // Turns the bytes of one attribute value into its text, in a buffer kept from
@@ -222,26 +249,39 @@ public:
         const void* quote = std::memchr(data + start, '"', static_cast<size_t>(text.size() - start));
         const qsizetype end = quote ? static_cast<const char*>(quote) - data : text.size();
         const QByteArrayView bytes = text.sliced(start, end - start);
-        buffer.resize(bytes.size());
-        if (isAscii(bytes)) {
-            char16_t* out = reinterpret_cast<char16_t*>(buffer.data());
-            for (qsizetype i = 0; i < bytes.size(); ++i)
-                out[i] = static_cast<unsigned char>(bytes[i]);
+        const bool ascii = isAscii(bytes);
+        // A value in another code page is decoded as such; a byte order mark
+        // is dropped at the start of a text that is decoded on its own but
+        // kept inside one.
+        if (!ascii && (bytes.startsWith("\xEF\xBB\xBF") || !isValidUtf8(bytes.data(), bytes.size()))) [[unlikely]]
+            throw Undecided();
+        characters(bytes, ascii, buffer);
+        if (!std::memchr(bytes.data(), '&', static_cast<size_t>(bytes.size())))
+            return buffer;
+        const qsizetype decoded = decodePlainReferences(reinterpret_cast<char16_t*>(buffer.data()), buffer.size());
+        if (decoded >= 0) {
+            buffer.truncate(decoded);
         } else {
-            // A value in another code page is decoded as such; a byte order
-            // mark is dropped at the start of a text that is decoded on its
-            // own but kept inside one.
-            if (bytes.startsWith("\xEF\xBB\xBF") || !isValidUtf8(bytes.data(), bytes.size())) [[unlikely]]
-                throw Undecided();
-            const QChar* last = m_utf8.appendToBuffer(buffer.data(), bytes);
-            buffer.truncate(last - buffer.constData());
-        }
-        if (std::memchr(bytes.data(), '&', static_cast<size_t>(bytes.size())) && !decodePlainReferences(buffer))
+            characters(bytes, ascii, buffer);
             buffer = frxXMLToStr(buffer);
+        }
         return buffer;
     }
 
 private:
+    void characters(QByteArrayView bytes, bool ascii, QString& buffer)
+    {
+        buffer.resize(bytes.size());
+        if (ascii) {
+            char16_t* out = reinterpret_cast<char16_t*>(buffer.data());
+            for (qsizetype i = 0; i < bytes.size(); ++i)
+                out[i] = static_cast<unsigned char>(bytes[i]);
+        } else {
+            const QChar* last = m_utf8.appendToBuffer(buffer.data(), bytes);
+            buffer.truncate(last - buffer.constData());
+        }
+    }
+
     QStringDecoder m_utf8{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
 };
 
@@ -394,11 +434,24 @@ void TemplateStreamReader::readTag(Tag& tag)
             m_position = at;
             continue;
         } else {
-            const void* close = std::memchr(m_data + at, '>', static_cast<size_t>(m_size - at));
-            const qsizetype length = close ? static_cast<const char*>(close) - (m_data + at) : m_size - at;
-            if (!close || std::memchr(m_data + at, '<', static_cast<size_t>(length)))
-                throw Undecided();
-            end = at + length;
+            // The tag ends at the next '>'; a '<' before it is malformed.
+            const ByteMasks bytes(m_data, m_size);
+            for (qsizetype offset = at;; offset += 16) {
+                if (offset >= m_size)
+                    throw Undecided();
+                quint32 closes;
+                quint32 opens;
+                bytes.masks(offset, '>', '<', closes, opens);
+                if (closes) {
+                    const int first = std::countr_zero(closes);
+                    if (opens & ((quint32(1) << first) - 1))
+                        throw Undecided();
+                    end = offset + first;
+                    break;
+                }
+                if (opens)
+                    throw Undecided();
+            }
             at = end + 1;
         }
         m_position = at;

@@ -3,15 +3,41 @@
 // a bar code expression or the script, in one of the four languages, so that
 // the scan and the script parser are reached without the fuzzer having to
 // invent the XML around them. Nothing may throw or crash; the result must be
-// a well-formed BSTR.
+// a well-formed BSTR. The template's bytes read straight and read as a
+// document must give the same scan: result, list and error.
 #include "datarefs/getdsfields.h"
+#include "datarefs/scanneddatasets.h"
+#include "datarefs/templatescan.h"
 #include "reportfile/xmltext.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QString>
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <typeinfo>
+
+namespace {
+
+std::string scanned(const QByteArray& bytes, TemplateReader reader)
+{
+    QByteArray copy = bytes;
+    QBuffer stream(&copy);
+    stream.open(QIODevice::ReadOnly);
+    ScannedDataSets sets;
+    try {
+        const bool isTemplate = scanTemplateDataReferences(sets, QString(), &stream, ScriptTreeWalk::SyntaxTree,
+                                                           nullptr, reader);
+        return (isTemplate ? "template " : "other ") + sets.fieldListText().toStdString() + " at "
+            + std::to_string(stream.pos());
+    } catch (const std::exception& error) {
+        return std::string(typeid(error).name()) + ": " + error.what();
+    }
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -44,5 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
     }
     LarkspurSysFreeString(result);
+    if (scanned(bytes, TemplateReader::Streaming) != scanned(bytes, TemplateReader::Document))
+        std::abort();
     return 0;
 }
