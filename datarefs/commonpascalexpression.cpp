@@ -19,58 +19,63 @@ constexpr std::size_t maximumTokens = 400;
 
 enum Precedence : quint8 { NotBinary = 0, Relational = 1, Additive = 2, Multiplicative = 3 };
 
-Token operatorToken(quint8 precedence, bool prefix)
+// Tokens are filled in place, field by field: a token built aside and copied
+// in stalls on its partly written bytes.
+void setKind(Token& token, TokenKind kind)
 {
-    Token token;
+    token.kind = kind;
+}
+
+void setOperator(Token& token, quint8 precedence, bool prefix)
+{
     token.kind = TokenKind::Operator;
     token.precedence = precedence;
     token.prefix = prefix;
-    return token;
 }
 
 // An identifier's token: the PascalScript operators and binding as the full
 // parser has them; the shape of the tree decides the walk's result.
-Token wordToken(QStringView spelling)
+void setWord(Token& token, QStringView spelling)
 {
+    token.kind = TokenKind::Identifier;
     // No reserved word is shorter or longer.
     if (spelling.size() < 2 || spelling.size() > 9)
-        return Token{TokenKind::Identifier};
+        return;
     switch (scriptKeyword(spelling, ScriptLanguage::PascalScript)) {
     case K::None:
         break;
     case K::In: case K::Is:
-        return operatorToken(Relational, false);
+        return setOperator(token, Relational, false);
     case K::Or: case K::Xor:
-        return operatorToken(Additive, false);
+        return setOperator(token, Additive, false);
     case K::Div: case K::Mod: case K::And: case K::Shl: case K::Shr: case K::As:
-        return operatorToken(Multiplicative, false);
+        return setOperator(token, Multiplicative, false);
     case K::Not:
-        return operatorToken(NotBinary, true);
+        return setOperator(token, NotBinary, true);
     case K::Nil:
-        return Token{TokenKind::Leaf};
+        return setKind(token, TokenKind::Leaf);
     default:
-        return Token{TokenKind::Other};
+        return setKind(token, TokenKind::Other);
     }
     if ((spelling.size() == 4 && spelling.compare(u"true", Qt::CaseInsensitive) == 0)
         || (spelling.size() == 5 && spelling.compare(u"false", Qt::CaseInsensitive) == 0))
-        return Token{TokenKind::Leaf};
-    return Token{TokenKind::Identifier};
+        setKind(token, TokenKind::Leaf);
 }
 
-Token punctuatorToken(ScriptPunctuator punctuator)
+void setPunctuator(Token& token, ScriptPunctuator punctuator)
 {
     switch (punctuator) {
-    case P::LeftParen: return Token{TokenKind::LeftParen};
-    case P::RightParen: return Token{TokenKind::RightParen};
-    case P::Comma: return Token{TokenKind::Comma};
+    case P::LeftParen: return setKind(token, TokenKind::LeftParen);
+    case P::RightParen: return setKind(token, TokenKind::RightParen);
+    case P::Comma: return setKind(token, TokenKind::Comma);
     case P::Equal: case P::LessGreater: case P::Less: case P::Greater: case P::LessEqual: case P::GreaterEqual:
-        return operatorToken(Relational, false);
+        return setOperator(token, Relational, false);
     case P::Plus: case P::Minus:
-        return operatorToken(Additive, true);
+        return setOperator(token, Additive, true);
     case P::Star: case P::Slash:
-        return operatorToken(Multiplicative, false);
+        return setOperator(token, Multiplicative, false);
     default:
-        return Token{TokenKind::Other};
+        return setKind(token, TokenKind::Other);
     }
 }
 
@@ -135,14 +140,12 @@ QuickLexing lexQuickly(QStringView text, std::vector<Token>& tokens, std::vector
             ++i;
         if (tokens.size() >= maximumTokens) [[unlikely]]
             return QuickLexing::Unsupported;
-        if (i >= size) {
-            Token& end = tokens.emplace_back();
-            end.offset = i;
+        Token& token = tokens.emplace_back();
+        token.offset = i;
+        if (i >= size)
             return QuickLexing::Done;
-        }
         const qsizetype start = i;
         const char16_t c = data[i];
-        Token token;
         if (isClass(c, NameStart)) {
             ++i;
             while (i < size && isClass(data[i], NamePart))
@@ -153,7 +156,7 @@ QuickLexing lexQuickly(QStringView text, std::vector<Token>& tokens, std::vector
             // is a character code instead.
             if (at(i) == u'#' && !isDigit(at(i + 1)) && at(i + 1) != u'$')
                 ++i;
-            token = wordToken(text.sliced(start, i - start));
+            setWord(token, text.sliced(start, i - start));
         } else if (isDigit(c)) {
             while (isDigit(at(i)))
                 ++i;
@@ -168,7 +171,7 @@ QuickLexing lexQuickly(QStringView text, std::vector<Token>& tokens, std::vector
                 while (isDigit(at(i)))
                     ++i;
             }
-            token.kind = TokenKind::Leaf;
+            setKind(token, TokenKind::Leaf);
         } else if (c == u'\'') {
             bool doubled = false;
             ++i;
@@ -188,7 +191,7 @@ QuickLexing lexQuickly(QStringView text, std::vector<Token>& tokens, std::vector
             ++i;
             if (at(i) == u'#')
                 return QuickLexing::Unsupported;
-            token.kind = TokenKind::String;
+            setKind(token, TokenKind::String);
             if (doubled) {
                 // Doubled quotes stand for one.
                 const QStringView quoted = text.sliced(start + 1, i - start - 2);
@@ -205,29 +208,27 @@ QuickLexing lexQuickly(QStringView text, std::vector<Token>& tokens, std::vector
         } else {
             ++i;
             switch (c) {
-            case u'(': token = Token{TokenKind::LeftParen}; break;
-            case u')': token = Token{TokenKind::RightParen}; break;
-            case u',': token = Token{TokenKind::Comma}; break;
-            case u'+': case u'-': token = operatorToken(Additive, true); break;
-            case u'*': case u'/': token = operatorToken(Multiplicative, false); break;
-            case u'=': token = operatorToken(Relational, false); break;
+            case u'(': setKind(token, TokenKind::LeftParen); break;
+            case u')': setKind(token, TokenKind::RightParen); break;
+            case u',': setKind(token, TokenKind::Comma); break;
+            case u'+': case u'-': setOperator(token, Additive, true); break;
+            case u'*': case u'/': setOperator(token, Multiplicative, false); break;
+            case u'=': setOperator(token, Relational, false); break;
             case u'<':
                 if (at(i) == u'>' || at(i) == u'=')
                     ++i;
-                token = operatorToken(Relational, false);
+                setOperator(token, Relational, false);
                 break;
             case u'>':
                 if (at(i) == u'=')
                     ++i;
-                token = operatorToken(Relational, false);
+                setOperator(token, Relational, false);
                 break;
             default:
                 return QuickLexing::Unsupported;
             }
         }
-        token.offset = start;
         token.length = i - start;
-        tokens.push_back(token);
     }
 }
 
@@ -241,32 +242,31 @@ bool lexFully(QStringView text, std::vector<Token>& tokens, std::vector<QString>
         lexer.next(scriptToken);
         if (scriptToken.kind == ScriptTokenKind::Error || tokens.size() >= maximumTokens)
             return false;
-        Token token;
+        Token& token = tokens.emplace_back();
         switch (scriptToken.kind) {
         case ScriptTokenKind::End:
             break;
         case ScriptTokenKind::Identifier:
-            token = wordToken(lexer.spelling(scriptToken));
+            setWord(token, lexer.spelling(scriptToken));
             break;
         case ScriptTokenKind::Integer:
         case ScriptTokenKind::Float:
-            token.kind = TokenKind::Leaf;
+            setKind(token, TokenKind::Leaf);
             break;
         case ScriptTokenKind::String:
-            token.kind = TokenKind::String;
+            setKind(token, TokenKind::String);
             token.value = static_cast<int>(values.size());
             values.push_back(std::move(scriptToken.text));
             break;
         case ScriptTokenKind::Punctuator:
-            token = punctuatorToken(scriptToken.punctuator);
+            setPunctuator(token, scriptToken.punctuator);
             break;
         default:
-            token.kind = TokenKind::Other;
+            setKind(token, TokenKind::Other);
             break;
         }
         token.offset = scriptToken.offset;
         token.length = scriptToken.length;
-        tokens.push_back(token);
         if (scriptToken.kind == ScriptTokenKind::End)
             return true;
     }
