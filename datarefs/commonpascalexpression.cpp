@@ -1,6 +1,7 @@
 #include "datarefs/commonpascalexpression.h"
 
 // The script engine's own tokenizer, for the texts the quick one leaves.
+#include "datarefs/textsearch_p.h"
 #include "reportpack/script/scriptlexer_p.h"
 
 #include <array>
@@ -177,8 +178,8 @@ QuickLexing lexQuickly(QStringView text, std::vector<Token>& tokens, std::vector
             ++i;
             for (;;) {
                 // Line ends are rare in strings: find the quote, then look for them.
-                const qsizetype quote = text.sliced(i).indexOf(u'\'');
-                const qsizetype stop = quote < 0 ? size : i + quote;
+                const qsizetype quote = findCharacter(text, u'\'', i);
+                const qsizetype stop = quote < 0 ? size : quote;
                 while (i < stop && data[i] != u'\n' && data[i] != u'\r')
                     ++i;
                 if (i >= size || data[i] != u'\'')

@@ -3,6 +3,7 @@
 #include "datarefs/commonpascalexpression.h"
 #include "datarefs/elementscan_p.h"
 #include "datarefs/scanneddatasets.h"
+#include "datarefs/textsearch_p.h"
 #include "reportfile/xmldocument.h"
 #include "reportfile/xmlitem.h"
 #include "reportpack/script/scriptparser.h"
@@ -101,7 +102,7 @@ bool isLetter(char32_t c)
 qsizetype indexOfDotQuote(QStringView text, qsizetype from)
 {
     for (;;) {
-        const qsizetype dot = text.indexOf(u'.', from);
+        const qsizetype dot = findCharacter(text, u'.', from);
         if (dot < 0 || dot + 1 >= text.size())
             return -1;
         if (text[dot + 1] == u'"')
@@ -136,7 +137,9 @@ bool isDataSetIdentifier(QStringView name)
             c = QChar::surrogateToUcs4(name[i], name[i + 1]);
             ++i;
         }
-        const bool allowed = c == U'_' || isLetter(c) || (!first && QChar::isDigit(c));
+        const bool allowed = c < 0x80
+            ? c == U'_' || ((c | 0x20) >= U'a' && (c | 0x20) <= U'z') || (!first && c >= U'0' && c <= U'9')
+            : isLetter(c) || (!first && QChar::isDigit(c));
         if (!allowed)
             return false;
         first = false;
@@ -148,12 +151,12 @@ void ParseDatasetAndField(QStringView Text, QStringView& DataSetName, QStringVie
 {
     DataSetName = QStringView();
     FieldName = QStringView();
-    const qsizetype bracket = Text.indexOf(u'<');
+    const qsizetype bracket = findCharacter(Text, u'<');
     const qsizetype start = bracket >= 0 ? bracket + 1 : 0;
     const qsizetype dot = indexOfDotQuote(Text, start);
     if (dot < 0)
         return;
-    const qsizetype quote = Text.indexOf(u'"', dot + 2);
+    const qsizetype quote = findCharacter(Text, u'"', dot + 2);
     if (quote < 0)
         return;
     DataSetName = Text.sliced(start, dot - start);
@@ -210,10 +213,10 @@ bool ScanBrackedExpression(TScanContext& Context, QStringView Text)
     // loop's end condition reads the same.
     qsizetype pos = 1;
     do {
-        const qsizetype open = Text.indexOf(u'[', pos - 1) + 1;
+        const qsizetype open = findCharacter(Text, u'[', pos - 1) + 1;
         if (open == 0)
             break;
-        const qsizetype close = Text.indexOf(u']', open) + 1;
+        const qsizetype close = findCharacter(Text, u']', open) + 1;
         if (close == 0)
             break;
         result = ScanOneFieldOrExpression(Context, Text.sliced(open, close - open - 1), true);
@@ -231,7 +234,7 @@ bool ScanExpression(TScanContext& Context, QStringView Text)
         // Only a Get call or a <...> reference registers anything, and their
         // text must be in the expression (the wrapping holds neither): without
         // them the walk gives false whether the text parses or not.
-        if (!Text.contains(u'<') && !holdsGet(Text))
+        if (findCharacter(Text, u'<') < 0 && !holdsGet(Text))
             return false;
         if (language == ScriptLanguage::PascalScript) {
             // One reader per thread keeps its buffers from text to text; the

@@ -2,6 +2,7 @@
 
 #include "datarefs/datareferencescanner.h"
 #include "datarefs/elementscan_p.h"
+#include "datarefs/textsearch_p.h"
 #include "reportfile/ansicodepage.h"
 #include "reportfile/xmlreader.h"
 #include "reportfile/xmltext.h"
@@ -117,6 +118,21 @@ class ByteMasks
 {
 public:
     ByteMasks(const char* data, qsizetype size) : m_data(data), m_size(size) {}
+    // The mask of c in the sixteen bytes at offset (fewer at the end).
+    quint32 mask(qsizetype offset, char c) const
+    {
+#if defined(__SSE2__) || defined(_M_X64)
+        if (offset + 16 <= m_size) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_data + offset));
+            return static_cast<quint32>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
+        }
+#endif
+        quint32 cMask = 0;
+        const qsizetype count = std::min<qsizetype>(16, m_size - offset);
+        for (qsizetype k = 0; k < count; ++k)
+            cMask |= quint32(m_data[offset + k] == c) << k;
+        return cMask;
+    }
     // The masks of c and of d in the sixteen bytes at offset (fewer at the end).
     void masks(qsizetype offset, char c, char d, quint32& cMask, quint32& dMask) const
     {
@@ -168,9 +184,7 @@ void findAttributes(QByteArrayView text, const AttributeNames& lookup, qsizetype
     tryPlace(0);
     const ByteMasks bytes(data, size);
     for (qsizetype offset = 0; offset < size && missing > 0; offset += 16) {
-        quint32 blanks;
-        quint32 unused;
-        bytes.masks(offset, ' ', ' ', blanks, unused);
+        quint32 blanks = bytes.mask(offset, ' ');
         while (blanks && missing > 0) {
             tryPlace(offset + std::countr_zero(blanks) + 1);
             blanks &= blanks - 1;
@@ -195,8 +209,8 @@ qsizetype decodePlainReferences(char16_t* text, qsizetype size)
     qsizetype written = 0;
     qsizetype i = 0;
     for (;;) {
-        const qsizetype found = QStringView(text + i, size - i).indexOf(u'&');
-        const qsizetype run = found < 0 ? size - i : found;
+        const qsizetype found = findCharacter(QStringView(text, size), u'&', i);
+        const qsizetype run = (found < 0 ? size : found) - i;
         if (written != i)
             std::memmove(text + written, text + i, static_cast<size_t>(run) * sizeof(char16_t));
         written += run;
