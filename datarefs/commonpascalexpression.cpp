@@ -97,12 +97,16 @@ bool mayHoldComment(QStringView text)
     return false;
 }
 
-enum CharacterClass : quint8 { Blank = 1, NameStart = 2, NamePart = 4, Digit = 8 };
+// StringStop: what ends the quick look through a string: line ends, and the
+// characters that may start or end a comment.
+enum CharacterClass : quint8 { Blank = 1, NameStart = 2, NamePart = 4, Digit = 8, StringStop = 16 };
 
 constexpr std::array<quint8, 128> makeCharacterClasses()
 {
     std::array<quint8, 128> classes{};
-    classes[' '] = classes['\t'] = classes['\r'] = classes['\n'] = Blank;
+    classes[' '] = classes['\t'] = Blank;
+    classes['\r'] = classes['\n'] = Blank | StringStop;
+    classes['{'] = classes['}'] = classes['('] = classes['/'] = StringStop;
     for (char c = 'a'; c <= 'z'; ++c)
         classes[static_cast<std::size_t>(c)] = classes[static_cast<std::size_t>(c - 'a' + 'A')] = NameStart | NamePart;
     classes['_'] = NameStart | NamePart;
@@ -123,13 +127,15 @@ bool isDigit(char16_t c)
     return isClass(c, Digit);
 }
 
-enum class QuickLexing { Done, Unsupported };
+// Comment: the text holds a comment's start or end (as mayHoldComment finds).
+enum class QuickLexing { Done, Unsupported, Comment };
 
 // The tokens of the ASCII shapes that fill nearly every expression, each the
-// one the script engine's tokenizer gives (comments are ruled out before).
-// Whatever else it meets (characters beyond ASCII, character codes, hex
-// numbers, double quotes, unfinished strings, other punctuators) it leaves
-// to that tokenizer.
+// one the script engine's tokenizer gives. Whatever else it meets (characters
+// beyond ASCII, character codes, hex numbers, double quotes, unfinished
+// strings, braces, other punctuators) it leaves to that tokenizer; having
+// looked at every character, it also tells the comments that mayHoldComment
+// finds.
 QuickLexing lexQuickly(QStringView text, std::vector<Token>& tokens, std::vector<QString>& values)
 {
     const char16_t* data = text.utf16();
@@ -177,12 +183,21 @@ QuickLexing lexQuickly(QStringView text, std::vector<Token>& tokens, std::vector
             bool doubled = false;
             ++i;
             for (;;) {
-                // Line ends are rare in strings: find the quote, then look for them.
+                // Line ends and comments are rare in strings: find the quote,
+                // then look for them.
                 const qsizetype quote = findCharacter(text, u'\'', i);
                 const qsizetype stop = quote < 0 ? size : quote;
-                while (i < stop && data[i] != u'\n' && data[i] != u'\r')
-                    ++i;
-                if (i >= size || data[i] != u'\'')
+                for (; i < stop; ++i) {
+                    const char16_t inside = data[i];
+                    if (!isClass(inside, StringStop))
+                        continue;
+                    if (inside == u'\n' || inside == u'\r')
+                        return QuickLexing::Unsupported;
+                    if (inside == u'{' || inside == u'}' || (inside == u'(' && at(i + 1) == u'*')
+                        || (inside == u'/' && at(i + 1) == u'/'))
+                        return QuickLexing::Comment;
+                }
+                if (i >= size)
                     return QuickLexing::Unsupported;
                 if (at(i + 1) != u'\'')
                     break;
@@ -209,11 +224,20 @@ QuickLexing lexQuickly(QStringView text, std::vector<Token>& tokens, std::vector
         } else {
             ++i;
             switch (c) {
-            case u'(': setKind(token, TokenKind::LeftParen); break;
+            case u'(':
+                if (at(i) == u'*')
+                    return QuickLexing::Comment;
+                setKind(token, TokenKind::LeftParen);
+                break;
             case u')': setKind(token, TokenKind::RightParen); break;
             case u',': setKind(token, TokenKind::Comma); break;
             case u'+': case u'-': setOperator(token, Additive, true); break;
-            case u'*': case u'/': setOperator(token, Multiplicative, false); break;
+            case u'/':
+                if (at(i) == u'/')
+                    return QuickLexing::Comment;
+                setOperator(token, Multiplicative, false);
+                break;
+            case u'*': setOperator(token, Multiplicative, false); break;
             case u'=': setOperator(token, Relational, false); break;
             case u'<':
                 if (at(i) == u'>' || at(i) == u'=')
@@ -432,9 +456,12 @@ bool CommonPascalExpression::read(QStringView text)
     m_nodes.clear();
     m_values.clear();
     m_root = -1;
-    if (mayHoldComment(text))
+    const QuickLexing lexed = lexQuickly(text, m_tokens, m_values);
+    if (lexed == QuickLexing::Comment)
         return false;
-    if (lexQuickly(text, m_tokens, m_values) == QuickLexing::Unsupported) {
+    if (lexed == QuickLexing::Unsupported) {
+        if (mayHoldComment(text))
+            return false;
         m_tokens.clear();
         m_values.clear();
         if (!lexFully(text, m_tokens, m_values))

@@ -8,8 +8,6 @@
 #include "reportfile/xmltext.h"
 #include "reportpack/script/scriptlanguage.h"
 
-#include <QStringDecoder>
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -247,57 +245,106 @@ qsizetype decodePlainReferences(char16_t* text, qsizetype size)
     }
 }
 
-// Turns the bytes of one attribute value into its text, in a buffer kept from
-// element to element.
-class ValueDecoder
+// Decodes well-formed UTF-8 (as isValidUtf8 judges it: no overlong forms, no
+// surrogates, nothing above U+10FFFF) into out, which has room for one unit
+// per byte, as Qt decodes it; the number of units written, or -1 for bytes
+// that are not well-formed. One pass instead of a check and a decoding.
+qsizetype decodeUtf8(QByteArrayView bytes, char16_t* out)
 {
-public:
-    // The value of the attribute whose name of nameLength characters stands
-    // at position, decoded as TfrxXMLItem::PropAt decodes it, in buffer.
-    QStringView decode(QByteArrayView text, qsizetype position, qsizetype nameLength, QString& buffer)
-    {
-        if (position < 0)
-            return QStringView();
-        const qsizetype start = position + nameLength + 2;
-        const char* data = text.data();
-        const void* quote = std::memchr(data + start, '"', static_cast<size_t>(text.size() - start));
-        const qsizetype end = quote ? static_cast<const char*>(quote) - data : text.size();
-        const QByteArrayView bytes = text.sliced(start, end - start);
-        const bool ascii = isAscii(bytes);
-        // A value in another code page is decoded as such; a byte order mark
-        // is dropped at the start of a text that is decoded on its own but
-        // kept inside one.
-        if (!ascii && (bytes.startsWith("\xEF\xBB\xBF") || !isValidUtf8(bytes.data(), bytes.size()))) [[unlikely]]
-            throw Undecided();
-        characters(bytes, ascii, buffer);
-        if (!std::memchr(bytes.data(), '&', static_cast<size_t>(bytes.size())))
-            return buffer;
-        const qsizetype decoded = decodePlainReferences(reinterpret_cast<char16_t*>(buffer.data()), buffer.size());
-        if (decoded >= 0) {
-            buffer.truncate(decoded);
-        } else {
-            characters(bytes, ascii, buffer);
-            buffer = frxXMLToStr(buffer);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype size = bytes.size();
+    qsizetype written = 0;
+    qsizetype i = 0;
+    while (i < size) {
+        if (i + 8 <= size) {
+            quint64 word;
+            std::memcpy(&word, p + i, 8);
+            if (!(word & 0x8080808080808080ULL)) {
+                for (int k = 0; k < 8; ++k)
+                    out[written + k] = p[i + k];
+                written += 8;
+                i += 8;
+                continue;
+            }
         }
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            out[written++] = c;
+            ++i;
+            continue;
+        }
+        int extra;
+        char32_t minimum;
+        char32_t code;
+        if ((c & 0xE0) == 0xC0) {
+            extra = 1; minimum = 0x80; code = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2; minimum = 0x800; code = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3; minimum = 0x10000; code = c & 0x07;
+        } else {
+            return -1;
+        }
+        if (i + extra >= size)
+            return -1;
+        for (int k = 1; k <= extra; ++k) {
+            const unsigned char t = p[i + k];
+            if ((t & 0xC0) != 0x80)
+                return -1;
+            code = (code << 6) | (t & 0x3F);
+        }
+        if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return -1;
+        if (QChar::requiresSurrogates(code)) {
+            out[written++] = QChar::highSurrogate(code);
+            out[written++] = QChar::lowSurrogate(code);
+        } else {
+            out[written++] = static_cast<char16_t>(code);
+        }
+        i += extra + 1;
+    }
+    return written;
+}
+
+// The bytes of a value as text in buffer; Undecided when they are not UTF-8
+// (a value in another code page is decoded as such).
+void valueCharacters(QByteArrayView bytes, QString& buffer)
+{
+    buffer.resize(bytes.size());
+    const qsizetype written = decodeUtf8(bytes, reinterpret_cast<char16_t*>(buffer.data()));
+    if (written < 0) [[unlikely]]
+        throw Undecided();
+    buffer.truncate(written);
+}
+
+// The value of the attribute whose name of nameLength characters stands at
+// position, decoded as TfrxXMLItem::PropAt decodes it, in buffer (kept from
+// element to element so that it seldom grows).
+QStringView attributeValue(QByteArrayView text, qsizetype position, qsizetype nameLength, QString& buffer)
+{
+    if (position < 0)
+        return QStringView();
+    const qsizetype start = position + nameLength + 2;
+    const char* data = text.data();
+    const void* quote = std::memchr(data + start, '"', static_cast<size_t>(text.size() - start));
+    const qsizetype end = quote ? static_cast<const char*>(quote) - data : text.size();
+    const QByteArrayView bytes = text.sliced(start, end - start);
+    // A byte order mark is dropped at the start of a text that is decoded on
+    // its own but kept inside one.
+    if (bytes.startsWith("\xEF\xBB\xBF")) [[unlikely]]
+        throw Undecided();
+    valueCharacters(bytes, buffer);
+    if (!std::memchr(bytes.data(), '&', static_cast<size_t>(bytes.size())))
         return buffer;
+    const qsizetype decoded = decodePlainReferences(reinterpret_cast<char16_t*>(buffer.data()), buffer.size());
+    if (decoded >= 0) {
+        buffer.truncate(decoded);
+    } else {
+        valueCharacters(bytes, buffer);
+        buffer = frxXMLToStr(buffer);
     }
-
-private:
-    void characters(QByteArrayView bytes, bool ascii, QString& buffer)
-    {
-        buffer.resize(bytes.size());
-        if (ascii) {
-            char16_t* out = reinterpret_cast<char16_t*>(buffer.data());
-            for (qsizetype i = 0; i < bytes.size(); ++i)
-                out[i] = static_cast<unsigned char>(bytes[i]);
-        } else {
-            const QChar* last = m_utf8.appendToBuffer(buffer.data(), bytes);
-            buffer.truncate(last - buffer.constData());
-        }
-    }
-
-    QStringDecoder m_utf8{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
-};
+    return buffer;
+}
 
 // Whether the attribute text holds the parking marker that the document
 // reader removes (and, reading a file, parks the element for).
@@ -326,9 +373,8 @@ bool holdsParkingMarker(QByteArrayView text)
 class StreamElement
 {
 public:
-    StreamElement(QByteArrayView name, QByteArrayView text, const AttributeNames& lookup, ValueDecoder& decoder,
-                  QString* buffers)
-        : m_name(name), m_text(text), m_decoder(decoder), m_buffers(buffers)
+    StreamElement(QByteArrayView name, QByteArrayView text, const AttributeNames& lookup, QString* buffers)
+        : m_name(name), m_text(text), m_buffers(buffers)
     {
         findAttributes(text, lookup, m_at);
     }
@@ -336,13 +382,12 @@ public:
     QStringView value(ScannedAttribute attribute) const
     {
         const int k = static_cast<int>(attribute);
-        return m_decoder.decode(m_text, m_at[k], scannedAttributeNames()[k].size(), m_buffers[k]);
+        return attributeValue(m_text, m_at[k], scannedAttributeNames()[k].size(), m_buffers[k]);
     }
 
 private:
     QByteArrayView m_name;
     QByteArrayView m_text;
-    ValueDecoder& m_decoder;
     QString* m_buffers;
     qsizetype m_at[scannedAttributeCount];
 };
@@ -389,7 +434,6 @@ private:
     qsizetype m_size;
     qsizetype m_position = 0;
     AttributeNames m_elementNames;
-    ValueDecoder m_decoder;
     QString m_values[scannedAttributeCount];
     // The name of the end tag (or empty tag) that ended the last child list.
     QByteArrayView m_endName;
@@ -516,7 +560,7 @@ bool TemplateStreamReader::readElement(int depth)
     if (depth == 0)
         visitRoot(name, text);
     else if (m_template)
-        scanElementReferences(m_context, StreamElement(name, text, m_elementNames, m_decoder, m_values));
+        scanElementReferences(m_context, StreamElement(name, text, m_elementNames, m_values));
     if (empty)
         return true;
     if (holdsParkingMarker(text))
@@ -538,10 +582,10 @@ void TemplateStreamReader::visitRoot(QByteArrayView name, QByteArrayView text)
     static const AttributeNames lookup(names, 2);
     qsizetype at[2];
     findAttributes(text, lookup, at);
-    m_context.ScriptLanguage = m_decoder.decode(text, at[0], names[0].size(), m_values[0]).toString();
+    m_context.ScriptLanguage = attributeValue(text, at[0], names[0].size(), m_values[0]).toString();
     m_context.LanguageIndex = scriptLanguageIndex(m_context.ScriptLanguage);
     // Scanned after every element, as the document walk does.
-    m_script = m_decoder.decode(text, at[1], names[1].size(), m_values[1]).toString();
+    m_script = attributeValue(text, at[1], names[1].size(), m_values[1]).toString();
 }
 
 } // namespace
