@@ -136,6 +136,14 @@ std::vector<OddCase> oddCases()
          withTemplate(memo, "ScriptLanguage=\"PascalScript\" ScriptText.Text=\"begin ShowMessage(Get('Я.&#34;ю&#34;')); end.\"")},
         {"root attribute starting with s beyond ASCII", withTemplate(memo, "\xC5\xBF" "criptLanguage=\"PascalScript\"")},
         {"NUL bytes", withTemplate(QByteArray("<TfrxMemoView Text=\"[A.&#34;x\0y&#34;]\"/>", 45))},
+        {"four-byte character", withTemplate("<TfrxMemoView Text=\"[\xF0\x9D\x90\x80.&#34;\xF0\x9F\x98\x80&#34;]\"/>")},
+        {"overlong form", withTemplate("<TfrxMemoView Text=\"[A.&#34;\xC0\xAF&#34;]\"/>")},
+        {"encoded surrogate", withTemplate("<TfrxMemoView Text=\"[A.&#34;\xED\xA0\x80&#34;]\"/>")},
+        {"beyond U+10FFFF", withTemplate("<TfrxMemoView Text=\"[A.&#34;\xF4\x90\x80\x80&#34;]\"/>")},
+        {"sequence cut by the value's end", withTemplate("<TfrxMemoView Text=\"[A.&#34;x&#34;]\xD0\" Left=\"1\"/>")},
+        {"comment characters in expressions",
+         withTemplate("<TfrxMemoView Text=\"[IIF(Get('A.&#34;x&#34;') = '{', 1, 2)] [IIF(Get('B.&#34;y&#34;') = '(*', 1, 2)]"
+                      " [Get('C.&#34;z&#34;') // c] [Get('D.&#34;w&#34;') + 1 (* c *)]\"/>")},
     };
     QByteArray deep = "<?xml version=\"1.0\"?><TfrxReport>";
     for (int i = 0; i < 4200; ++i)
