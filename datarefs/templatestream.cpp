@@ -2,7 +2,6 @@
 
 #include "datarefs/datareferencescanner.h"
 #include "datarefs/elementscan_p.h"
-#include "datarefs/textsearch_p.h"
 #include "reportfile/ansicodepage.h"
 #include "reportfile/xmlreader.h"
 #include "reportfile/xmltext.h"
@@ -12,7 +11,6 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <iterator>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -190,66 +188,49 @@ void findAttributes(QByteArrayView text, const AttributeNames& lookup, qsizetype
     }
 }
 
-bool isDecimalDigit(char16_t c)
-{
-    return c >= u'0' && c <= u'9';
-}
+// What decodeValue gives besides a length.
+enum : qsizetype {
+    NotUtf8 = -1,
+    // A character reference of another form than those decoded here.
+    OtherReference = -2,
+};
 
-// Decodes the character references of the size characters at text in place,
-// as frxXMLToStr does, when each is a decimal one of at most nine digits or
-// one of the four entities, and gives the decoded length; -1 when another
-// form appears (the text is then partly rewritten).
-qsizetype decodePlainReferences(char16_t* text, qsizetype size)
+// Decodes the character reference at data[i] (an '&' that is not the last
+// byte) into out when it is a decimal one of at most nine digits or one of
+// the four entities, as frxXMLToStr decodes it: the byte after it, or -1.
+qsizetype decodeReference(const unsigned char* data, qsizetype size, qsizetype i, char16_t& out)
 {
-    static const QLatin1String entities[] = {QLatin1String("quot;"), QLatin1String("amp;"), QLatin1String("lt;"),
-                                             QLatin1String("gt;")};
-    static const char16_t characters[] = {u'"', u'&', u'<', u'>'};
-    qsizetype written = 0;
-    qsizetype i = 0;
-    for (;;) {
-        const qsizetype found = findCharacter(QStringView(text, size), u'&', i);
-        const qsizetype run = (found < 0 ? size : found) - i;
-        if (written != i)
-            std::memmove(text + written, text + i, static_cast<size_t>(run) * sizeof(char16_t));
-        written += run;
-        i += run;
-        if (i >= size)
-            return written;
-        // The last character is never taken as the start of a reference.
-        if (i + 1 >= size) {
-            text[written++] = u'&';
-            return written;
-        }
-        if (text[i + 1] == u'#') {
-            qsizetype end = i + 2;
-            quint32 code = 0;
-            while (end < size && end - (i + 2) < 9 && isDecimalDigit(text[end]))
-                code = code * 10 + (text[end++] - u'0');
-            if (end == i + 2 || end >= size || text[end] != u';')
-                return -1;
-            text[written++] = static_cast<char16_t>(code & 0xFFFF);
-            i = end + 1;
-            continue;
-        }
-        std::size_t k = 0;
-        for (; k < std::size(entities); ++k) {
-            const QLatin1String entity = entities[k];
-            if (i + 1 + entity.size() <= size
-                && QStringView(text + i + 1, entity.size()) == entity)
-                break;
-        }
-        if (k == std::size(entities))
+    if (data[i + 1] == '#') {
+        qsizetype end = i + 2;
+        quint32 code = 0;
+        while (end < size && end - (i + 2) < 9 && data[end] >= '0' && data[end] <= '9')
+            code = code * 10 + (data[end++] - '0');
+        if (end == i + 2 || end >= size || data[end] != ';')
             return -1;
-        text[written++] = characters[k];
-        i += 1 + entities[k].size();
+        out = static_cast<char16_t>(code & 0xFFFF);
+        return end + 1;
     }
+    static const struct {
+        const char* name;
+        qsizetype length;
+        char16_t character;
+    } entities[] = {{"quot;", 5, u'"'}, {"amp;", 4, u'&'}, {"lt;", 3, u'<'}, {"gt;", 3, u'>'}};
+    for (const auto& entity : entities) {
+        if (i + 1 + entity.length <= size && std::memcmp(data + i + 1, entity.name, static_cast<size_t>(entity.length)) == 0) {
+            out = entity.character;
+            return i + 1 + entity.length;
+        }
+    }
+    return -1;
 }
 
 // Decodes well-formed UTF-8 (as isValidUtf8 judges it: no overlong forms, no
 // surrogates, nothing above U+10FFFF) into out, which has room for one unit
-// per byte, as Qt decodes it; the number of units written, or -1 for bytes
-// that are not well-formed. One pass instead of a check and a decoding.
-qsizetype decodeUtf8(QByteArrayView bytes, char16_t* out)
+// per byte, as Qt decodes it, and with references the character references
+// as frxXMLToStr decodes them in the decoded text (their characters are all
+// ASCII, so they stand alike in both). The number of units written, NotUtf8
+// or OtherReference. One pass instead of a check, a decoding and a search.
+qsizetype decodeValue(QByteArrayView bytes, char16_t* out, bool references)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const qsizetype size = bytes.size();
@@ -259,7 +240,10 @@ qsizetype decodeUtf8(QByteArrayView bytes, char16_t* out)
         if (i + 8 <= size) {
             quint64 word;
             std::memcpy(&word, p + i, 8);
-            if (!(word & 0x8080808080808080ULL)) {
+            // No byte above ASCII and (when references count) no '&'.
+            const quint64 ampersands = word ^ 0x2626262626262626ULL;
+            const quint64 hasAmpersand = (ampersands - 0x0101010101010101ULL) & ~ampersands & 0x8080808080808080ULL;
+            if (!(word & 0x8080808080808080ULL) && !(references && hasAmpersand)) {
                 for (int k = 0; k < 8; ++k)
                     out[written + k] = p[i + k];
                 written += 8;
@@ -269,6 +253,13 @@ qsizetype decodeUtf8(QByteArrayView bytes, char16_t* out)
         }
         const unsigned char c = p[i];
         if (c < 0x80) {
+            // The last character is never taken as the start of a reference.
+            if (c == '&' && references && i + 1 < size) {
+                i = decodeReference(p, size, i, out[written++]);
+                if (i < 0)
+                    return OtherReference;
+                continue;
+            }
             out[written++] = c;
             ++i;
             continue;
@@ -283,18 +274,18 @@ qsizetype decodeUtf8(QByteArrayView bytes, char16_t* out)
         } else if ((c & 0xF8) == 0xF0) {
             extra = 3; minimum = 0x10000; code = c & 0x07;
         } else {
-            return -1;
+            return NotUtf8;
         }
         if (i + extra >= size)
-            return -1;
+            return NotUtf8;
         for (int k = 1; k <= extra; ++k) {
             const unsigned char t = p[i + k];
             if ((t & 0xC0) != 0x80)
-                return -1;
+                return NotUtf8;
             code = (code << 6) | (t & 0x3F);
         }
         if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return -1;
+            return NotUtf8;
         if (QChar::requiresSurrogates(code)) {
             out[written++] = QChar::highSurrogate(code);
             out[written++] = QChar::lowSurrogate(code);
@@ -311,7 +302,15 @@ qsizetype decodeUtf8(QByteArrayView bytes, char16_t* out)
 void valueCharacters(QByteArrayView bytes, QString& buffer)
 {
     buffer.resize(bytes.size());
-    const qsizetype written = decodeUtf8(bytes, reinterpret_cast<char16_t*>(buffer.data()));
+    qsizetype written = decodeValue(bytes, reinterpret_cast<char16_t*>(buffer.data()), true);
+    if (written == OtherReference) [[unlikely]] {
+        written = decodeValue(bytes, reinterpret_cast<char16_t*>(buffer.data()), false);
+        if (written >= 0) {
+            buffer.truncate(written);
+            buffer = frxXMLToStr(buffer);
+            return;
+        }
+    }
     if (written < 0) [[unlikely]]
         throw Undecided();
     buffer.truncate(written);
@@ -334,15 +333,6 @@ QStringView attributeValue(QByteArrayView text, qsizetype position, qsizetype na
     if (bytes.startsWith("\xEF\xBB\xBF")) [[unlikely]]
         throw Undecided();
     valueCharacters(bytes, buffer);
-    if (!std::memchr(bytes.data(), '&', static_cast<size_t>(bytes.size())))
-        return buffer;
-    const qsizetype decoded = decodePlainReferences(reinterpret_cast<char16_t*>(buffer.data()), buffer.size());
-    if (decoded >= 0) {
-        buffer.truncate(decoded);
-    } else {
-        valueCharacters(bytes, buffer);
-        buffer = frxXMLToStr(buffer);
-    }
     return buffer;
 }
 
