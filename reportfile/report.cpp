@@ -65,6 +65,7 @@ TfrxReport::TfrxReport() : TfrxDataLinked(this)
 
 TfrxReport::~TfrxReport()
 {
+    releaseComponents();
     DataSets.Clear();
     while (ObjectCount() > 0)
         RemoveObject(Object(ObjectCount() - 1));
