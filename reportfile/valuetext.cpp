@@ -24,6 +24,13 @@ QString frxFloatToStr(double value, QChar decimalSeparator)
             return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
         return QStringLiteral("0");
     }
+    // Whole numbers below 10^15 keep all their digits within the 15
+    // significant ones and need neither point nor exponent.
+    if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
+        char digits[24];
+        const auto written = std::to_chars(digits, digits + sizeof digits, static_cast<qint64>(value));
+        return QString::fromLatin1(digits, written.ptr - digits);
+    }
     // 15 significant digits, then the exponent tells where the point goes.
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
@@ -40,6 +47,7 @@ QString frxFloatToStr(double value, QChar decimalSeparator)
         digits.pop_back();
 
     QString out;
+    out.reserve(32);
     if (negative)
         out += QLatin1Char('-');
     const double magnitude = std::fabs(value);

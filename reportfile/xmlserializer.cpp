@@ -19,6 +19,7 @@
 #include <QIODevice>
 #include <QMutexLocker>
 #include <QRecursiveMutex>
+#include <QVarLengthArray>
 
 #include <zlib.h>
 
@@ -124,7 +125,7 @@ class WritingMarks
 public:
     void mark(TPersistent* object)
     {
-        if (auto* component = dynamic_cast<TfrxComponent*>(object)) {
+        if (auto* component = castByClass<TfrxComponent>(object)) {
             component->SetIsWriting(true);
             m_marked[m_count++] = component;
         }
@@ -282,7 +283,7 @@ QString TfrxXMLSerializer::referenceName(const TPersistent* object) const
     return owner->Name() + QLatin1Char('.') + component->Name();
 }
 
-void TfrxXMLSerializer::writeProperties(TPersistent* obj, const QString& add, TPersistent* ancestor, QString& out)
+void TfrxXMLSerializer::writeProperties(TPersistent* obj, QStringView add, TPersistent* ancestor, QString& out)
 {
     const TfrxClassInfo& info = obj->classInfo();
     // The locale is asked once per object, not once per number.
@@ -376,7 +377,12 @@ void TfrxXMLSerializer::writeProperties(TPersistent* obj, const QString& add, TP
             if (!nested || nested->InheritsFrom<TfrxWideStrings>())
                 break;
             TPersistent* ancestorNested = withAncestor ? ancestorProperty->GetObject(*ancestor) : nullptr;
-            appendObjectXML(nested, add + property->Name + QLatin1Char('.'), ancestorNested, out);
+            // The prefix of the nested names, on the stack: every object has a few nested ones.
+            QVarLengthArray<QChar, 96> prefix;
+            prefix.append(add.data(), add.size());
+            prefix.append(property->Name.constData(), property->Name.size());
+            prefix.append(QLatin1Char('.'));
+            appendObjectXML(nested, QStringView(prefix.constData(), prefix.size()), ancestorNested, out);
             break;
         }
         case TfrxPropertyKind::Method:
@@ -405,16 +411,16 @@ QString TfrxXMLSerializer::propData(TPersistent* obj, TPersistent* ancestor)
 QString TfrxXMLSerializer::ObjToXML(TPersistent* Obj, const QString& Add, TPersistent* Ancestor)
 {
     QString out;
-    appendObjectXML(Obj, Add, Ancestor, out);
+    appendObjectXML(Obj, QStringView(Add), Ancestor, out);
     return out;
 }
 
-void TfrxXMLSerializer::appendObjectXML(TPersistent* Obj, const QString& Add, TPersistent* Ancestor, QString& out)
+void TfrxXMLSerializer::appendObjectXML(TPersistent* Obj, QStringView Add, TPersistent* Ancestor, QString& out)
 {
     if (!Obj)
         return;
     WritingMarks marks;
-    if (auto* component = dynamic_cast<TfrxComponent*>(Obj)) {
+    if (auto* component = castByClass<TfrxComponent>(Obj)) {
         marks.mark(component);
         if (!Ancestor && m_onGetAncestor)
             Ancestor = m_onGetAncestor(component->Name());
@@ -841,7 +847,7 @@ void TfrxXMLSerializer::writeItem(TfrxComponent* obj, TfrxXMLItem* item, bool sa
         text += obj->Name();
         text += QLatin1Char('"');
     }
-    appendObjectXML(obj, QString(), nullptr, text);
+    appendObjectXML(obj, QStringView(), nullptr, text);
     item->SetText(std::move(text));
     if (!saveChildren)
         return;

@@ -109,8 +109,8 @@ private:
 
     // ObjToXML appending to out: nested objects and whole elements are written
     // into one growing text instead of texts of their own that are then copied.
-    void appendObjectXML(TPersistent* obj, const QString& add, TPersistent* ancestor, QString& out);
-    void writeProperties(TPersistent* obj, const QString& add, TPersistent* ancestor, QString& out);
+    void appendObjectXML(TPersistent* obj, QStringView add, TPersistent* ancestor, QString& out);
+    void writeProperties(TPersistent* obj, QStringView add, TPersistent* ancestor, QString& out);
     QString propData(TPersistent* obj, TPersistent* ancestor);
     void readPropData(TPersistent* obj, const QString& hex);
     void applyProperty(TPersistent* obj, const TfrxPropertyInfo& property, QStringView value);
