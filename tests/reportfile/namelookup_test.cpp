@@ -91,6 +91,31 @@ TEST(ComponentNameTest, ManyComponentsComeAndGo)
     EXPECT_EQ(o.owner.Components().size(), 3500u);
 }
 
+TEST(ComponentNameTest, AReportThatGoesLetsGoOfWhatItOwns)
+{
+    // Owned by the report but kept elsewhere: it outlives the report, ownerless.
+    auto outside = std::make_unique<TfrxMemoView>();
+    {
+        TfrxReport report;
+        auto* page = report.CreateChild<TfrxReportPage>();
+        for (int i = 0; i < 50; ++i)
+            page->CreateChild<TfrxMemoView>();
+        outside->SetName(QStringLiteral("Outside"));
+        report.InsertComponent(outside.get());
+        EXPECT_EQ(report.FindComponent(QStringLiteral("outside")), outside.get());
+        EXPECT_EQ(report.Components().size(), 52u);
+    }
+    EXPECT_EQ(outside->Owner(), nullptr);
+    // A page that owns components of its own lets go of them too.
+    TfrxMemoView kept;
+    {
+        TfrxReportPage page;
+        page.InsertComponent(&kept);
+        EXPECT_EQ(kept.Owner(), &page);
+    }
+    EXPECT_EQ(kept.Owner(), nullptr);
+}
+
 TEST(ClassLookupTest, FindsRegisteredClassesIgnoringCase)
 {
     const TfrxClassRegistry& registry = TfrxClassRegistry::instance();
