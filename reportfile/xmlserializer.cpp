@@ -610,9 +610,9 @@ struct TfrxXMLSerializer::PropertyCacheEntry
     AttributeMeaning meaning;
 };
 
-TfrxXMLSerializer::AttributeMeaning TfrxXMLSerializer::attributeMeaning(TPersistent* object, QStringView name)
+TfrxXMLSerializer::AttributeMeaning TfrxXMLSerializer::attributeMeaning(
+    TPersistent* object, const TfrxClassInfo& info, QStringView name)
 {
-    const TfrxClassInfo& info = object->classInfo();
     if (name.size() > kCachedNameLength)
         return resolveAttribute(object, info, name);
     if (!m_propertyCache)
@@ -695,7 +695,7 @@ void TfrxXMLSerializer::applyAttribute(TPersistent* obj, QStringView name, qsize
     while (dot >= 0) {
         if (dot == name.size() - 1)
             return;
-        const TfrxPropertyInfo* property = attributeMeaning(current, name.left(dot)).found;
+        const TfrxPropertyInfo* property = attributeMeaning(current, current->classInfo(), name.left(dot)).found;
         if (!property
             || (property->Kind != TfrxPropertyKind::Object && property->Kind != TfrxPropertyKind::StringList
                 && property->Kind != TfrxPropertyKind::Reference))
@@ -708,7 +708,8 @@ void TfrxXMLSerializer::applyAttribute(TPersistent* obj, QStringView name, qsize
         dot = name.indexOf(u'.');
     }
 
-    const AttributeMeaning meaning = attributeMeaning(current, name);
+    const TfrxClassInfo& info = current->classInfo();
+    const AttributeMeaning meaning = attributeMeaning(current, info, name);
     switch (meaning.kind) {
     case AttributeKind::Skip:
         return;
@@ -723,11 +724,11 @@ void TfrxXMLSerializer::applyAttribute(TPersistent* obj, QStringView name, qsize
         meaning.property->SetFloat(*current, frxStrToFloat(value));
         return;
     case AttributeKind::ObjectText:
-        current->classInfo().SetObjectText(*current, xmlValueText(value));
+        info.SetObjectText(*current, xmlValueText(value));
         return;
     case AttributeKind::OldObjectText: {
         const QString text = xmlValueText(value);
-        current->classInfo().SetObjectText(*current, m_oldFormat ? decodeOldFormat(text) : text);
+        info.SetObjectText(*current, m_oldFormat ? decodeOldFormat(text) : text);
         return;
     }
     case AttributeKind::ListText:

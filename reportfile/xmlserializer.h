@@ -116,7 +116,7 @@ private:
     void applyProperty(TPersistent* obj, const TfrxPropertyInfo& property, QStringView value);
     void applyAttribute(TPersistent* obj, QStringView name, qsizetype dot, QStringView value);
     struct AttributeMeaning;
-    AttributeMeaning attributeMeaning(TPersistent* object, QStringView name);
+    AttributeMeaning attributeMeaning(TPersistent* object, const TfrxClassInfo& info, QStringView name);
     static AttributeMeaning resolveAttribute(TPersistent* object, const TfrxClassInfo& info, QStringView name);
     // Element names of one document share their text: the class of the
     // element read last is kept by the address of its name. False for
