@@ -12,11 +12,44 @@ TfrxEnumInfo::TfrxEnumInfo(QString typeName, QStringList names)
 {
 }
 
+namespace {
+
+char16_t lowerAscii(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+}
+
+// Whether an ASCII name equals an enumeration member ignoring case: 1 or 0,
+// or -1 when the member is not ASCII (its characters may fold otherwise).
+int sameAsciiMember(const char16_t* name, qsizetype size, const QString& member)
+{
+    const char16_t* text = reinterpret_cast<const char16_t*>(member.constData());
+    for (qsizetype k = 0; k < member.size(); ++k)
+        if (text[k] >= 0x80)
+            return -1;
+    if (member.size() != size)
+        return 0;
+    for (qsizetype k = 0; k < size; ++k)
+        if (lowerAscii(name[k]) != lowerAscii(text[k]))
+            return 0;
+    return 1;
+}
+
+} // namespace
+
 int TfrxEnumInfo::IndexOf(QStringView name) const
 {
-    for (int i = 0; i < m_names.size(); ++i)
-        if (name.compare(m_names[i], Qt::CaseInsensitive) == 0)
+    // An ASCII name against ASCII members: ignoring case is folding A..Z,
+    // without a library call per member.
+    const char16_t* text = name.utf16();
+    bool ascii = true;
+    for (qsizetype k = 0; ascii && k < name.size(); ++k)
+        ascii = text[k] < 0x80;
+    for (int i = 0; i < m_names.size(); ++i) {
+        const int same = ascii ? sameAsciiMember(text, name.size(), m_names[i]) : -1;
+        if (same == 1 || (same < 0 && name.compare(m_names[i], Qt::CaseInsensitive) == 0))
             return i;
+    }
     return -1;
 }
 

@@ -2,9 +2,11 @@
 
 #include "reportfile/classregistry.h"
 #include "reportfile/filer.h"
+#include "reportfile/generatednames.h"
 #include "reportfile/propertystream.h"
 
 #include <algorithm>
+#include <utility>
 
 TComponent::TComponent() = default;
 
@@ -20,9 +22,10 @@ void TComponent::SetName(const QString& name)
 {
     if (m_owner)
         m_owner->m_nameIndex.remove(this);
-    m_name = name;
+    const QString previous = std::exchange(m_name, name);
     if (m_owner)
         m_owner->m_nameIndex.insert(this);
+    GeneratedNames::renamed(this, previous);
 }
 
 void TComponent::InsertComponent(TComponent* component)
@@ -34,6 +37,14 @@ void TComponent::InsertComponent(TComponent* component)
     component->m_owner = this;
     m_components.push_back(component);
     m_nameIndex.insert(component);
+}
+
+void TComponent::releaseComponents()
+{
+    for (TComponent* component : m_components)
+        component->m_owner = nullptr;
+    m_components.clear();
+    m_nameIndex.clear();
 }
 
 void TComponent::ReserveComponents(std::size_t count)
@@ -101,6 +112,8 @@ TfrxComponent::TfrxComponent() = default;
 
 TfrxComponent::~TfrxComponent()
 {
+    GeneratedNames::destroying(this);
+    releaseComponents();
     // Children go first, while this object is still whole for their owner lists.
     while (!m_objects.empty())
         m_objects.pop_back();
@@ -113,6 +126,7 @@ TfrxComponent* TfrxComponent::AddObject(std::unique_ptr<TfrxComponent> child)
     if (raw->m_parentFont)
         raw->SetFont(m_font);
     m_objects.push_back(std::move(child));
+    GeneratedNames::joined(raw);
     return raw;
 }
 
@@ -121,6 +135,7 @@ std::unique_ptr<TfrxComponent> TfrxComponent::RemoveObject(TfrxComponent* child)
     const auto it = std::find_if(m_objects.begin(), m_objects.end(), [child](const auto& p) { return p.get() == child; });
     if (it == m_objects.end())
         return nullptr;
+    GeneratedNames::leaving(child);
     std::unique_ptr<TfrxComponent> taken = std::move(*it);
     m_objects.erase(it);
     taken->m_parent = nullptr;
@@ -201,27 +216,8 @@ QString TfrxComponent::UniqueName() const
     const TfrxComponent* top = this;
     while (top->m_parent)
         top = top->m_parent;
-    // Numbers already taken after the stem; one pass, no string copies.
     const QString stem = BaseName();
-    std::vector<bool> taken;
-    const auto note = [&](const QString& name) {
-        if (name.size() <= stem.size() || !name.startsWith(stem, Qt::CaseInsensitive))
-            return;
-        bool ok = false;
-        const qsizetype number = QStringView(name).sliced(stem.size()).toLongLong(&ok);
-        if (!ok || number < 1 || number > 1000000)
-            return;
-        if (static_cast<size_t>(number) >= taken.size())
-            taken.resize(static_cast<size_t>(number) + 1, false);
-        taken[static_cast<size_t>(number)] = true;
-    };
-    note(top->Name());
-    for (const TfrxComponent* object : top->AllObjects())
-        note(object->Name());
-    size_t n = 1;
-    while (n < taken.size() && taken[n])
-        ++n;
-    return stem + QString::number(n);
+    return stem + QString::number(GeneratedNames::smallestFree(top, stem));
 }
 
 const TfrxClassInfo& TfrxComponent::staticClassInfo()

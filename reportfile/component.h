@@ -47,6 +47,11 @@ public:
 
     void DefineProperties(TfrxFiler& Filer) override;
 
+protected:
+    // Lets go of every owned component at once, for an owner on its way out:
+    // components that go afterwards need not leave its lists one by one.
+    void releaseComponents();
+
 private:
     QString m_name;
     int m_tag = 0;

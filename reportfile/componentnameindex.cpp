@@ -43,6 +43,13 @@ void ComponentNameIndex::rebuild(std::size_t size)
     m_used = m_live;
 }
 
+void ComponentNameIndex::clear()
+{
+    m_slots = std::vector<Slot>();
+    m_live = 0;
+    m_used = 0;
+}
+
 void ComponentNameIndex::insert(TComponent* component)
 {
     if (component->Name().isEmpty())

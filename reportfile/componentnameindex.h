@@ -20,6 +20,8 @@ public:
     // Unnamed components are not entered.
     void insert(TComponent* component);
     void remove(TComponent* component);
+    // Forgets every entry.
+    void clear();
     // The component named name when exactly one is; *several tells whether
     // more than one is (the result is then none).
     TComponent* findSingle(QStringView name, bool* several) const;

@@ -65,6 +65,7 @@ TfrxReport::TfrxReport() : TfrxDataLinked(this)
 
 TfrxReport::~TfrxReport()
 {
+    releaseComponents();
     DataSets.Clear();
     while (ObjectCount() > 0)
         RemoveObject(Object(ObjectCount() - 1));
@@ -224,9 +225,17 @@ void TfrxReport::readTree(QIODevice* stream)
 void TfrxReport::makeDataPage()
 {
     const std::vector<TfrxComponent*> objects = AllObjects();
-    for (TfrxComponent* object : objects)
-        if (object->InheritsFrom<TfrxADOQuery>() || object->InheritsFrom<TfrxADOTable>())
+    // Objects come in runs of one class: the answer for the class is kept.
+    const TfrxClassInfo* lastClass = nullptr;
+    bool isAdoDataSet = false;
+    for (TfrxComponent* object : objects) {
+        if (&object->classInfo() != lastClass) {
+            lastClass = &object->classInfo();
+            isAdoDataSet = object->InheritsFrom<TfrxADOQuery>() || object->InheritsFrom<TfrxADOTable>();
+        }
+        if (isAdoDataSet)
             DataSets.Add(static_cast<TfrxDataSet*>(object));
+    }
     if (DataPage())
         return;
     auto page = std::make_unique<TfrxDataPage>();

@@ -5,6 +5,7 @@
 #include <QLocale>
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 
@@ -23,6 +24,13 @@ QString frxFloatToStr(double value, QChar decimalSeparator)
             return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
         return QStringLiteral("0");
     }
+    // Whole numbers below 10^15 keep all their digits within the 15
+    // significant ones and need neither point nor exponent.
+    if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
+        char digits[24];
+        const auto written = std::to_chars(digits, digits + sizeof digits, static_cast<qint64>(value));
+        return QString::fromLatin1(digits, written.ptr - digits);
+    }
     // 15 significant digits, then the exponent tells where the point goes.
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
@@ -39,6 +47,7 @@ QString frxFloatToStr(double value, QChar decimalSeparator)
         digits.pop_back();
 
     QString out;
+    out.reserve(32);
     if (negative)
         out += QLatin1Char('-');
     const double magnitude = std::fabs(value);
@@ -71,8 +80,54 @@ QString frxFloatToStr(double value, QChar decimalSeparator)
     return out;
 }
 
+namespace {
+
+// The common shape of numbers in report files: an optional minus, digits and
+// at most one separator followed by digits, 15 significant digits or fewer.
+// Such a number is an integer below 2^53 divided by a power of ten up to
+// 10^22; both are exact doubles, so the one division is correctly rounded,
+// the same value the general conversion gives. False for anything else.
+bool quickStrToFloat(QStringView text, double* value)
+{
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+    const bool negative = p < end && *p == u'-';
+    if (negative)
+        ++p;
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    const char16_t* const integerStart = p;
+    for (; p < end && *p >= u'0' && *p <= u'9'; ++p, ++digits)
+        mantissa = mantissa * 10 + (*p - u'0');
+    if (p == integerStart)
+        return false;
+    int scale = 0;
+    if (p < end) {
+        if (*p != u'.' && *p != u',' && *p != u'/')
+            return false;
+        const char16_t* const fractionStart = ++p;
+        for (; p < end && *p >= u'0' && *p <= u'9'; ++p, ++digits)
+            mantissa = mantissa * 10 + (*p - u'0');
+        scale = static_cast<int>(p - fractionStart);
+        if (p != end || scale == 0)
+            return false;
+    }
+    // 19 digits cannot overflow; the mantissa must also be exact as a double.
+    if (digits > 19 || mantissa > (std::uint64_t(1) << 53) || scale > 22)
+        return false;
+    const double magnitude = static_cast<double>(mantissa) / kPowersOfTen[scale];
+    *value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+} // namespace
+
 double frxStrToFloat(QStringView text)
 {
+    if (double quick; quickStrToFloat(text, &quick))
+        return quick;
     std::string ascii;
     ascii.reserve(static_cast<size_t>(text.size()));
     bool valid = true;

@@ -19,6 +19,7 @@
 #include <QIODevice>
 #include <QMutexLocker>
 #include <QRecursiveMutex>
+#include <QVarLengthArray>
 
 #include <zlib.h>
 
@@ -124,7 +125,7 @@ class WritingMarks
 public:
     void mark(TPersistent* object)
     {
-        if (auto* component = dynamic_cast<TfrxComponent*>(object)) {
+        if (auto* component = castByClass<TfrxComponent>(object)) {
             component->SetIsWriting(true);
             m_marked[m_count++] = component;
         }
@@ -282,7 +283,7 @@ QString TfrxXMLSerializer::referenceName(const TPersistent* object) const
     return owner->Name() + QLatin1Char('.') + component->Name();
 }
 
-void TfrxXMLSerializer::writeProperties(TPersistent* obj, const QString& add, TPersistent* ancestor, QString& out)
+void TfrxXMLSerializer::writeProperties(TPersistent* obj, QStringView add, TPersistent* ancestor, QString& out)
 {
     const TfrxClassInfo& info = obj->classInfo();
     // The locale is asked once per object, not once per number.
@@ -376,7 +377,12 @@ void TfrxXMLSerializer::writeProperties(TPersistent* obj, const QString& add, TP
             if (!nested || nested->InheritsFrom<TfrxWideStrings>())
                 break;
             TPersistent* ancestorNested = withAncestor ? ancestorProperty->GetObject(*ancestor) : nullptr;
-            appendObjectXML(nested, add + property->Name + QLatin1Char('.'), ancestorNested, out);
+            // The prefix of the nested names, on the stack: every object has a few nested ones.
+            QVarLengthArray<QChar, 96> prefix;
+            prefix.append(add.data(), add.size());
+            prefix.append(property->Name.constData(), property->Name.size());
+            prefix.append(QLatin1Char('.'));
+            appendObjectXML(nested, QStringView(prefix.constData(), prefix.size()), ancestorNested, out);
             break;
         }
         case TfrxPropertyKind::Method:
@@ -405,16 +411,16 @@ QString TfrxXMLSerializer::propData(TPersistent* obj, TPersistent* ancestor)
 QString TfrxXMLSerializer::ObjToXML(TPersistent* Obj, const QString& Add, TPersistent* Ancestor)
 {
     QString out;
-    appendObjectXML(Obj, Add, Ancestor, out);
+    appendObjectXML(Obj, QStringView(Add), Ancestor, out);
     return out;
 }
 
-void TfrxXMLSerializer::appendObjectXML(TPersistent* Obj, const QString& Add, TPersistent* Ancestor, QString& out)
+void TfrxXMLSerializer::appendObjectXML(TPersistent* Obj, QStringView Add, TPersistent* Ancestor, QString& out)
 {
     if (!Obj)
         return;
     WritingMarks marks;
-    if (auto* component = dynamic_cast<TfrxComponent*>(Obj)) {
+    if (auto* component = castByClass<TfrxComponent>(Obj)) {
         marks.mark(component);
         if (!Ancestor && m_onGetAncestor)
             Ancestor = m_onGetAncestor(component->Name());
@@ -556,88 +562,182 @@ void TfrxXMLSerializer::applyProperty(TPersistent* obj, const TfrxPropertyInfo& 
     }
 }
 
-const TfrxPropertyInfo* TfrxXMLSerializer::findProperty(const TfrxClassInfo& info, QStringView name, int position)
+namespace {
+
+// What an attribute name does to an object of a class.
+enum class AttributeKind : quint8 {
+    Skip,          // unknown name, property without setter, path that leads nowhere
+    Property,      // a published property with a setter
+    Name,          // the Name property, which the report itself ignores
+    Geometry,      // l, t, w, h of prepared reports: a float property
+    ObjectText,    // x: the text of a text object
+    OldObjectText, // u, and Text of a text object: old single-byte files decode it once more
+    ListText,      // Text of a string list
+    PropData,      // the non-published properties
+};
+
+// Longer names are resolved anew each time; no published name comes close.
+constexpr qsizetype kCachedNameLength = 24;
+
+bool sameName(const char16_t* cached, QStringView name)
 {
-    if (!m_propertyCache)
-        m_propertyCache = std::make_unique<PropertyCacheEntry[]>(kPropertyCacheSize);
-    // Objects of one class leave out different attributes: the length and
-    // first letter of the name keep names that shift position apart.
-    const std::size_t first = name.isEmpty() ? 0 : name.front().unicode();
-    const std::size_t slot = ((reinterpret_cast<std::uintptr_t>(&info) >> 4) * 31 + static_cast<std::size_t>(position) * 7
-                                 + static_cast<std::size_t>(name.size()) * 131 + first)
-        & (kPropertyCacheSize - 1);
-    PropertyCacheEntry& entry = m_propertyCache[slot];
-    if (entry.info == &info && entry.name == name)
-        return entry.property;
-    const TfrxPropertyInfo* property = info.FindProperty(name);
-    entry.info = &info;
-    entry.name = name.toString();
-    entry.property = property;
-    return property;
+    const char16_t* text = name.utf16();
+    for (qsizetype i = 0; i < name.size(); ++i)
+        if (cached[i] != text[i])
+            return false;
+    return true;
 }
 
-void TfrxXMLSerializer::applyAttribute(TPersistent* obj, QStringView name, QStringView value, int position)
+} // namespace
+
+struct TfrxXMLSerializer::AttributeMeaning
+{
+    AttributeKind kind = AttributeKind::Skip;
+    // The published property of the name itself, for the parts of dotted
+    // names; none for unknown names.
+    const TfrxPropertyInfo* found = nullptr;
+    // The property the attribute sets (Property, Name, Geometry).
+    const TfrxPropertyInfo* property = nullptr;
+    // Objects of the class are report objects (for Name).
+    bool component = false;
+};
+
+struct TfrxXMLSerializer::PropertyCacheEntry
+{
+    const TfrxClassInfo* info = nullptr;
+    qsizetype length = -1;
+    char16_t name[kCachedNameLength] = {};
+    AttributeMeaning meaning;
+};
+
+TfrxXMLSerializer::AttributeMeaning TfrxXMLSerializer::attributeMeaning(
+    TPersistent* object, const TfrxClassInfo& info, QStringView name)
+{
+    if (name.size() > kCachedNameLength)
+        return resolveAttribute(object, info, name);
+    if (!m_propertyCache)
+        m_propertyCache.reset(new PropertyCacheEntry[kPropertyCacheSize]);
+    // A set of two entries per class and name, picked by the length and three
+    // letters of the name: the few dozen names of a class rarely meet.
+    const std::uint32_t size = static_cast<std::uint32_t>(name.size());
+    const char16_t* text = name.utf16();
+    std::uint32_t hash = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&info) >> 4) * 0x9E3779B1u;
+    hash ^= size * 0x85EBCA77u;
+    if (size > 0)
+        hash ^= text[0] * 0xC2B2AE3Du ^ text[size - 1] * 0x27D4EB2Fu ^ text[size / 2] * 0x165667B1u;
+    hash ^= hash >> 15;
+    PropertyCacheEntry* set = &m_propertyCache[(hash * 0x2C1B3C6Du >> 16) & (kPropertyCacheSize - 2)];
+    for (int way = 0; way < 2; ++way)
+        if (set[way].info == &info && set[way].length == name.size() && sameName(set[way].name, name))
+            return set[way].meaning;
+    // The entry used last stays first.
+    set[1] = set[0];
+    PropertyCacheEntry& entry = set[0];
+    entry.meaning = resolveAttribute(object, info, name);
+    entry.info = &info;
+    entry.length = name.size();
+    std::copy_n(text, name.size(), entry.name);
+    return entry.meaning;
+}
+
+TfrxXMLSerializer::AttributeMeaning TfrxXMLSerializer::resolveAttribute(
+    TPersistent* object, const TfrxClassInfo& info, QStringView name)
+{
+    AttributeMeaning meaning;
+    meaning.found = info.FindProperty(name);
+    if (name.size() == 1) {
+        const char16_t letter = name[0].unicode();
+        const char16_t* geometry = letter == 'l' ? u"Left" : letter == 't' ? u"Top" : letter == 'w' ? u"Width" : letter == 'h' ? u"Height" : nullptr;
+        if (geometry) {
+            const TfrxPropertyInfo* property = info.FindProperty(QStringView(geometry));
+            if (property && property->Kind == TfrxPropertyKind::Float && property->SetFloat) {
+                meaning.kind = AttributeKind::Geometry;
+                meaning.property = property;
+            }
+            return meaning;
+        }
+        if (letter == 'x' || letter == 'u') {
+            if (info.IsTextObject())
+                meaning.kind = letter == 'u' ? AttributeKind::OldObjectText : AttributeKind::ObjectText;
+            return meaning;
+        }
+    }
+    if (name == QLatin1String("Text")) {
+        if (castByClass<TfrxStrings>(object)) {
+            meaning.kind = AttributeKind::ListText;
+            return meaning;
+        }
+        if (info.IsTextObject()) {
+            meaning.kind = AttributeKind::OldObjectText;
+            return meaning;
+        }
+    }
+    if (name == QLatin1String("PropData")) {
+        meaning.kind = AttributeKind::PropData;
+        return meaning;
+    }
+    if (!meaning.found || !meaning.found->HasSetter())
+        return meaning;
+    meaning.property = meaning.found;
+    meaning.kind = AttributeKind::Property;
+    if (name.size() == 4 && name.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0) {
+        meaning.kind = AttributeKind::Name;
+        meaning.component = castByClass<TfrxComponent>(object) != nullptr;
+    }
+    return meaning;
+}
+
+void TfrxXMLSerializer::applyAttribute(TPersistent* obj, QStringView name, qsizetype dot, QStringView value)
 {
     TPersistent* current = obj;
-    for (;;) {
-        qsizetype dot = 0;
-        while (dot < name.size() && name[dot] != u'.')
-            ++dot;
-        if (dot == name.size())
-            dot = -1;
-        if (dot < 0 || dot == name.size() - 1)
-            break;
-        const TfrxPropertyInfo* property = findProperty(current->classInfo(), name.left(dot), position);
+    // Dotted names: each part before a dot names a nested object (a name
+    // that still holds a dot afterwards matches no property).
+    while (dot >= 0) {
+        if (dot == name.size() - 1)
+            return;
+        const TfrxPropertyInfo* property = attributeMeaning(current, current->classInfo(), name.left(dot)).found;
         if (!property
             || (property->Kind != TfrxPropertyKind::Object && property->Kind != TfrxPropertyKind::StringList
                 && property->Kind != TfrxPropertyKind::Reference))
-            break;
+            return;
         TPersistent* next = property->GetObject(*current);
         if (!next)
             return;
         current = next;
         name = name.sliced(dot + 1);
+        dot = name.indexOf(u'.');
     }
 
     const TfrxClassInfo& info = current->classInfo();
-    if (name.size() == 1) {
-        const char16_t letter = name[0].unicode();
-        const char16_t* geometry = letter == 'l' ? u"Left" : letter == 't' ? u"Top" : letter == 'w' ? u"Width" : letter == 'h' ? u"Height" : nullptr;
-        if (geometry) {
-            const TfrxPropertyInfo* property = findProperty(info, QStringView(geometry), position);
-            if (property && property->Kind == TfrxPropertyKind::Float && property->SetFloat)
-                property->SetFloat(*current, frxStrToFloat(value));
+    const AttributeMeaning meaning = attributeMeaning(current, info, name);
+    switch (meaning.kind) {
+    case AttributeKind::Skip:
+        return;
+    case AttributeKind::Name:
+        if (meaning.component && static_cast<TfrxComponent*>(current)->IsReport())
             return;
-        }
-        if (letter == 'x' || letter == 'u') {
-            if (info.IsTextObject()) {
-                const QString text = xmlValueText(value);
-                info.SetObjectText(*current, letter == 'u' ? decodeOldFormat(text) : text);
-            }
-            return;
-        }
+        [[fallthrough]];
+    case AttributeKind::Property:
+        applyProperty(current, *meaning.property, value);
+        return;
+    case AttributeKind::Geometry:
+        meaning.property->SetFloat(*current, frxStrToFloat(value));
+        return;
+    case AttributeKind::ObjectText:
+        info.SetObjectText(*current, xmlValueText(value));
+        return;
+    case AttributeKind::OldObjectText: {
+        const QString text = xmlValueText(value);
+        info.SetObjectText(*current, m_oldFormat ? decodeOldFormat(text) : text);
+        return;
     }
-    if (name == QLatin1String("Text")) {
-        if (auto* list = castByClass<TfrxStrings>(current)) {
-            list->SetText(xmlValueText(value));
-            return;
-        }
-        if (info.IsTextObject()) {
-            info.SetObjectText(*current, decodeOldFormat(xmlValueText(value)));
-            return;
-        }
-    }
-    if (name == QLatin1String("PropData")) {
+    case AttributeKind::ListText:
+        static_cast<TfrxStrings*>(current)->SetText(xmlValueText(value));
+        return;
+    case AttributeKind::PropData:
         readPropData(current, value.toString());
         return;
     }
-    if (name.size() == 4 && name.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0)
-        if (auto* component = castByClass<TfrxComponent>(current); component && component->IsReport())
-            return;
-    const TfrxPropertyInfo* property = findProperty(info, name, position);
-    if (!property || !property->HasSetter())
-        return;
-    applyProperty(current, *property, value);
 }
 
 void TfrxXMLSerializer::XMLToObj(const QString& s, TPersistent* Obj)
@@ -648,19 +748,19 @@ void TfrxXMLSerializer::XMLToObj(const QString& s, TPersistent* Obj)
     // library search call per delimiter.
     const char16_t* text = reinterpret_cast<const char16_t*>(s.constData());
     const qsizetype length = s.size();
-    const auto find = [text, length](char16_t c, qsizetype from) -> qsizetype {
-        for (qsizetype p = from; p < length; ++p)
-            if (text[p] == c)
-                return p;
-        return -1;
-    };
     qsizetype i = 0;
-    int position = 0;
     while (i < length - 1) {
         while (i < length && text[i] == u' ')
             ++i;
-        const qsizetype equals = find(u'=', i);
-        if (equals < 0)
+        // The first dot of the name is noted on the way to the equals sign.
+        qsizetype equals = i;
+        qsizetype dot = -1;
+        while (equals < length && text[equals] != u'=') {
+            if (text[equals] == u'.' && dot < 0)
+                dot = equals - i;
+            ++equals;
+        }
+        if (equals == length)
             break;
         qsizetype nameEnd = equals;
         while (nameEnd > i && text[nameEnd - 1] == u' ')
@@ -668,12 +768,16 @@ void TfrxXMLSerializer::XMLToObj(const QString& s, TPersistent* Obj)
         if (nameEnd == i)
             break;
         const QStringView name(text + i, nameEnd - i);
-        const qsizetype open = find(u'"', equals);
-        if (open < 0)
+        qsizetype open = equals;
+        while (open < length && text[open] != u'"')
+            ++open;
+        if (open == length)
             break;
-        const qsizetype close = find(u'"', open + 1);
+        qsizetype close = open + 1;
+        while (close < length && text[close] != u'"')
+            ++close;
         QStringView value;
-        if (close < 0) {
+        if (close == length) {
             value = QStringView(text + open + 1, std::max<qsizetype>(0, length - 1 - (open + 1)));
             i = length;
         } else {
@@ -681,7 +785,7 @@ void TfrxXMLSerializer::XMLToObj(const QString& s, TPersistent* Obj)
             i = close + 1;
         }
         try {
-            applyAttribute(Obj, name, value, position++);
+            applyAttribute(Obj, name, dot, value);
         } catch (const std::runtime_error& error) {
             AddError(QString::fromUtf8(error.what()));
         }
@@ -744,7 +848,7 @@ void TfrxXMLSerializer::writeItem(TfrxComponent* obj, TfrxXMLItem* item, bool sa
         text += obj->Name();
         text += QLatin1Char('"');
     }
-    appendObjectXML(obj, QString(), nullptr, text);
+    appendObjectXML(obj, QStringView(), nullptr, text);
     item->SetText(std::move(text));
     if (!saveChildren)
         return;
@@ -801,13 +905,23 @@ QString nameAttribute(const TfrxXMLItem* item)
 
 } // namespace
 
+bool TfrxXMLSerializer::findClass(const QString& name, const TfrxClassInfo** info)
+{
+    if (name.constData() != m_lastClassName.constData() || name.size() != m_lastClassName.size()) {
+        m_lastInherited = name.compare(QLatin1String("inherited"), Qt::CaseInsensitive) == 0;
+        m_lastClass = m_lastInherited ? nullptr : TfrxClassRegistry::instance().FindClass(name);
+        m_lastClassName = name;
+    }
+    *info = m_lastClass;
+    return !m_lastInherited;
+}
+
 void TfrxXMLSerializer::readItem(TfrxXMLItem* item, TfrxComponent* parent, TfrxComponent* root,
     std::vector<TfrxComponent*>& read)
 {
-    const bool inherited = item->Name().compare(QLatin1String("inherited"), Qt::CaseInsensitive) == 0;
     const TfrxClassInfo* info = nullptr;
+    const bool inherited = !findClass(item->Name(), &info);
     if (!inherited) {
-        info = TfrxClassRegistry::instance().FindClass(item->Name());
         if (!info) {
             AddError(kClassNotFound + QLatin1Char(' ') + item->Name());
             return;

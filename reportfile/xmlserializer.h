@@ -109,13 +109,19 @@ private:
 
     // ObjToXML appending to out: nested objects and whole elements are written
     // into one growing text instead of texts of their own that are then copied.
-    void appendObjectXML(TPersistent* obj, const QString& add, TPersistent* ancestor, QString& out);
-    void writeProperties(TPersistent* obj, const QString& add, TPersistent* ancestor, QString& out);
+    void appendObjectXML(TPersistent* obj, QStringView add, TPersistent* ancestor, QString& out);
+    void writeProperties(TPersistent* obj, QStringView add, TPersistent* ancestor, QString& out);
     QString propData(TPersistent* obj, TPersistent* ancestor);
     void readPropData(TPersistent* obj, const QString& hex);
     void applyProperty(TPersistent* obj, const TfrxPropertyInfo& property, QStringView value);
-    void applyAttribute(TPersistent* obj, QStringView name, QStringView value, int position);
-    const TfrxPropertyInfo* findProperty(const TfrxClassInfo& info, QStringView name, int position);
+    void applyAttribute(TPersistent* obj, QStringView name, qsizetype dot, QStringView value);
+    struct AttributeMeaning;
+    AttributeMeaning attributeMeaning(TPersistent* object, const TfrxClassInfo& info, QStringView name);
+    static AttributeMeaning resolveAttribute(TPersistent* object, const TfrxClassInfo& info, QStringView name);
+    // Element names of one document share their text: the class of the
+    // element read last is kept by the address of its name. False for
+    // "inherited" elements, which name no class.
+    bool findClass(const QString& name, const TfrxClassInfo** info);
     void writeItem(TfrxComponent* obj, TfrxXMLItem* item, bool saveChildren, bool streaming, bool isRoot);
     void readItem(TfrxXMLItem* item, TfrxComponent* parent, TfrxComponent* root, std::vector<TfrxComponent*>& read);
     TfrxComponent* adopt(TfrxComponent* parent, TfrxComponent* component);
@@ -131,15 +137,14 @@ private:
     bool m_oldFormat = false;
     GetAncestorEvent m_onGetAncestor;
 
-    // The property found last for an attribute name at a position of the
-    // attribute text of an object of a class: elements of one class repeat
-    // their attributes in the same order, so most names are resolved by one
-    // comparison instead of a hashed lookup.
-    struct PropertyCacheEntry
-    {
-        const TfrxClassInfo* info = nullptr;
-        QString name;
-        const TfrxPropertyInfo* property = nullptr;
-    };
+    // What an attribute name means for objects of one class: elements of one
+    // class repeat a few dozen names, so most names are resolved by a
+    // comparison or two instead of a hashed lookup and a chain of special
+    // names.
+    struct PropertyCacheEntry;
     std::unique_ptr<PropertyCacheEntry[]> m_propertyCache;
+    // Held, so that its text cannot go and another name take its address.
+    QString m_lastClassName;
+    const TfrxClassInfo* m_lastClass = nullptr;
+    bool m_lastInherited = false;
 };

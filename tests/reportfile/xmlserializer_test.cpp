@@ -136,6 +136,8 @@ TEST_F(SerializerTest, AttributesApplyByKind)
         {R"(Align="1")", [](const TestMemo& m) { return m.Align == TestAlign::taRight; }},
         {R"(ParentFont="false")", [](const TestMemo& m) { return !m.ParentFont; }},
         {R"(ParentFont="0")", [](const TestMemo& m) { return !m.ParentFont; }},
+        // A long s folds to s: members match as the platform folds case.
+        {"ParentFont=\"fal\u017Fe\"", [](const TestMemo& m) { return !m.ParentFont; }},
         {R"(Visible="0" Visible="True")", [](const TestMemo& m) { return m.Visible; }},
         {R"(Left="529/1342")", [](const TestMemo& m) { return m.Left == 529.1342; }},
         {R"(Left=" 12 345,5")", [](const TestMemo& m) { return m.Left == 12345.5; }},
