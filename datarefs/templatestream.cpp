@@ -264,27 +264,9 @@ qsizetype decodeValue(QByteArrayView bytes, char16_t* out, bool references)
             ++i;
             continue;
         }
-        int extra;
-        char32_t minimum;
         char32_t code;
-        if ((c & 0xE0) == 0xC0) {
-            extra = 1; minimum = 0x80; code = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2; minimum = 0x800; code = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3; minimum = 0x10000; code = c & 0x07;
-        } else {
-            return NotUtf8;
-        }
-        if (i + extra >= size)
-            return NotUtf8;
-        for (int k = 1; k <= extra; ++k) {
-            const unsigned char t = p[i + k];
-            if ((t & 0xC0) != 0x80)
-                return NotUtf8;
-            code = (code << 6) | (t & 0x3F);
-        }
-        if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        const int length = readUtf8Sequence(p, size, i, code);
+        if (length == 0)
             return NotUtf8;
         if (QChar::requiresSurrogates(code)) {
             out[written++] = QChar::highSurrogate(code);
@@ -292,7 +274,7 @@ qsizetype decodeValue(QByteArrayView bytes, char16_t* out, bool references)
         } else {
             out[written++] = static_cast<char16_t>(code);
         }
-        i += extra + 1;
+        i += length;
     }
     return written;
 }

@@ -18,6 +18,37 @@ inline QString ansiToUnicode(const QByteArray& bytes) { return ansiToUnicode(byt
 // single-byte form (it is written as '?').
 QByteArray unicodeToAnsi(QStringView text, bool* lossless = nullptr);
 
+// Reads the UTF-8 sequence that starts at p[i], a byte above ASCII, into
+// code; gives its length in bytes, or 0 when it is malformed (cut short, an
+// overlong form, a surrogate or above U+10FFFF). Inline: both the file reader
+// and the template scan call it once per such character.
+inline int readUtf8Sequence(const unsigned char* p, qsizetype size, qsizetype i, char32_t& code)
+{
+    const unsigned char c = p[i];
+    int extra;
+    char32_t minimum;
+    if ((c & 0xE0) == 0xC0) {
+        extra = 1; minimum = 0x80; code = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        extra = 2; minimum = 0x800; code = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+        extra = 3; minimum = 0x10000; code = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (i + extra >= size)
+        return 0;
+    for (int k = 1; k <= extra; ++k) {
+        const unsigned char t = p[i + k];
+        if ((t & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (t & 0x3F);
+    }
+    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return extra + 1;
+}
+
 // True when data is well-formed UTF-8 (no overlong forms, no surrogates, nothing
 // above U+10FFFF), exactly the bytes that QString::fromUtf8 decodes without loss.
 bool isValidUtf8(const char* data, qsizetype size);
