@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 // The one property registry: every report class declares its published properties
@@ -111,7 +112,9 @@ public:
     // Text objects keep their lines outside the published properties.
     bool IsTextObject() const { return static_cast<bool>(m_getText); }
     QString ObjectText(const TPersistent& object) const { return m_getText(object); }
-    void SetObjectText(TPersistent& object, const QString& text) const { m_setText(object, text); }
+    void SetObjectText(TPersistent& object, const QString& text) const { m_setText(object, QString(text)); }
+    // Hands the text over: a text read from a file becomes the object's own.
+    void SetObjectText(TPersistent& object, QString&& text) const { m_setText(object, std::move(text)); }
 
 private:
     template <class C, class Base>
@@ -135,7 +138,7 @@ private:
     };
     std::vector<PropertySlot> m_slots;
     std::function<QString(const TPersistent&)> m_getText;
-    std::function<void(TPersistent&, const QString&)> m_setText;
+    std::function<void(TPersistent&, QString&&)> m_setText;
 };
 
 // Process-wide map of class names (ignoring case) to classes. Thread-safe.
@@ -366,7 +369,7 @@ public:
     TfrxClassDeclaration& ObjectText(G get, S set)
     {
         m_info->m_getText = [get](const TPersistent& o) { return QString(std::invoke(get, static_cast<const C&>(o))); };
-        m_info->m_setText = makeSetter<const QString&>(set);
+        m_info->m_setText = makeSetter<QString&&>(set);
         return *this;
     }
 
@@ -403,7 +406,7 @@ private:
     template <class V, class S>
     static auto makeSetter(S set)
     {
-        return [set](TPersistent& o, V value) { invokeSet(set, static_cast<C&>(o), value); };
+        return [set](TPersistent& o, V value) { invokeSet(set, static_cast<C&>(o), std::forward<V>(value)); };
     }
 
     template <class G>

@@ -57,7 +57,7 @@ const TfrxClassInfo& TfrxCustomMemoView::staticClassInfo()
         .String("TagStr", &TfrxCustomMemoView::TagStr)
         .String("URL", &TfrxCustomMemoView::URL)
         .ObjectText([](const TfrxCustomMemoView& m) { return m.Memo.Text(); },
-            [](TfrxCustomMemoView& m, const QString& text) { m.Memo.SetText(text); })
+            [](TfrxCustomMemoView& m, QString&& text) { m.Memo.SetText(std::move(text)); })
         .Register();
     return info;
 }

@@ -30,6 +30,30 @@ void TfrxStrings::SetText(const QString& text)
     }
 }
 
+void TfrxStrings::SetText(QString&& text)
+{
+    const char16_t* data = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
+    qsizetype end = 0;
+    while (end < size && data[end] != u'\r' && data[end] != u'\n')
+        ++end;
+    qsizetype next = end;
+    if (next < size && data[next] == u'\r')
+        ++next;
+    if (next < size && data[next] == u'\n')
+        ++next;
+    if (next < size) {
+        SetText(static_cast<const QString&>(text));
+        return;
+    }
+    m_lines.clear();
+    if (size == 0)
+        return;
+    // Cutting the line break off a text of its own keeps its buffer.
+    text.truncate(end);
+    m_lines.append(std::move(text));
+}
+
 const TfrxClassInfo& TfrxStrings::staticClassInfo()
 {
     static const TfrxClassInfo& info = TfrxClassDeclaration<TfrxStrings>("TStrings").Register();

@@ -15,6 +15,8 @@ class TfrxStrings : public TPersistent
 public:
     QString Text() const;
     void SetText(const QString& text);
+    // The same; a text of one line becomes that line itself, without a copy.
+    void SetText(QString&& text);
     const QStringList& Lines() const { return m_lines; }
     void SetLines(const QStringList& lines) { m_lines = lines; }
     int Count() const { return static_cast<int>(m_lines.size()); }

@@ -727,8 +727,10 @@ void TfrxXMLSerializer::applyAttribute(TPersistent* obj, QStringView name, qsize
         info.SetObjectText(*current, xmlValueText(value));
         return;
     case AttributeKind::OldObjectText: {
-        const QString text = xmlValueText(value);
-        info.SetObjectText(*current, m_oldFormat ? decodeOldFormat(text) : text);
+        QString text = xmlValueText(value);
+        if (m_oldFormat)
+            text = decodeOldFormat(text);
+        info.SetObjectText(*current, std::move(text));
         return;
     }
     case AttributeKind::ListText:
