@@ -14,17 +14,33 @@ TComponent::~TComponent()
 {
     if (m_owner)
         m_owner->RemoveComponent(this);
-    for (TComponent* component : m_components)
-        component->m_owner = nullptr;
+    if (m_owned)
+        for (TComponent* component : m_owned->components)
+            component->m_owner = nullptr;
+}
+
+TComponent::Owned& TComponent::owned()
+{
+    if (!m_owned)
+        m_owned = std::make_unique<Owned>();
+    return *m_owned;
+}
+
+const std::vector<TComponent*>& TComponent::Components() const
+{
+    static const std::vector<TComponent*> none;
+    return m_owned ? m_owned->components : none;
 }
 
 void TComponent::SetName(const QString& name)
 {
-    if (m_owner)
-        m_owner->m_nameIndex.remove(this);
+    // An owner always has its lists: the component is in them.
+    ComponentNameIndex* index = m_owner ? &m_owner->m_owned->nameIndex : nullptr;
+    if (index)
+        index->remove(this);
     const QString previous = std::exchange(m_name, name);
-    if (m_owner)
-        m_owner->m_nameIndex.insert(this);
+    if (index)
+        index->insert(this);
     GeneratedNames::renamed(this, previous);
 }
 
@@ -35,44 +51,50 @@ void TComponent::InsertComponent(TComponent* component)
     if (component->m_owner)
         component->m_owner->RemoveComponent(component);
     component->m_owner = this;
-    m_components.push_back(component);
-    m_nameIndex.insert(component);
+    Owned& own = owned();
+    own.components.push_back(component);
+    own.nameIndex.insert(component);
 }
 
 void TComponent::releaseComponents()
 {
-    for (TComponent* component : m_components)
+    if (!m_owned)
+        return;
+    for (TComponent* component : m_owned->components)
         component->m_owner = nullptr;
-    m_components.clear();
-    m_nameIndex.clear();
+    m_owned.reset();
 }
 
 void TComponent::ReserveComponents(std::size_t count)
 {
-    m_components.reserve(m_components.size() + count);
-    m_nameIndex.reserve(count);
+    Owned& own = owned();
+    own.components.reserve(own.components.size() + count);
+    own.nameIndex.reserve(count);
 }
 
 void TComponent::RemoveComponent(TComponent* component)
 {
+    if (!m_owned)
+        return;
     // Components usually leave in the reverse order of their arrival.
-    const auto it = std::find(m_components.rbegin(), m_components.rend(), component);
-    if (it != m_components.rend()) {
-        m_components.erase(std::next(it).base());
+    std::vector<TComponent*>& components = m_owned->components;
+    const auto it = std::find(components.rbegin(), components.rend(), component);
+    if (it != components.rend()) {
+        components.erase(std::next(it).base());
         component->m_owner = nullptr;
-        m_nameIndex.remove(component);
+        m_owned->nameIndex.remove(component);
     }
 }
 
 TComponent* TComponent::FindComponent(const QString& name) const
 {
-    if (name.isEmpty())
+    if (name.isEmpty() || !m_owned)
         return nullptr;
     bool several = false;
-    if (TComponent* single = m_nameIndex.findSingle(name, &several); !several)
+    if (TComponent* single = m_owned->nameIndex.findSingle(name, &several); !several)
         return single;
     // Several components share the name: the first one in order wins.
-    for (TComponent* component : m_components)
+    for (TComponent* component : m_owned->components)
         if (component->m_name.compare(name, Qt::CaseInsensitive) == 0)
             return component;
     return nullptr;

@@ -31,7 +31,7 @@ public:
     // Makes this component the owner of component (it leaves its previous owner).
     void InsertComponent(TComponent* component);
     void RemoveComponent(TComponent* component);
-    const std::vector<TComponent*>& Components() const { return m_components; }
+    const std::vector<TComponent*>& Components() const;
     // Makes room for count more owned components (a load that knows how many
     // objects it reads sizes the lists once).
     void ReserveComponents(std::size_t count);
@@ -53,14 +53,22 @@ protected:
     void releaseComponents();
 
 private:
+    // What an owner keeps of the components it owns. Few components own any:
+    // the rest carry a null pointer instead of empty lists.
+    struct Owned
+    {
+        std::vector<TComponent*> components;
+        // Owned components by name, so that lookups during a load of many
+        // objects stay constant-time.
+        ComponentNameIndex nameIndex;
+    };
+    Owned& owned();
+
     QString m_name;
     int m_tag = 0;
     quint32 m_designInfo = 0;
     TComponent* m_owner = nullptr;
-    std::vector<TComponent*> m_components;
-    // Owned components by name, so that lookups during a load of many objects
-    // stay constant-time.
-    ComponentNameIndex m_nameIndex;
+    std::unique_ptr<Owned> m_owned;
 };
 
 // Whether a new object gets a generated unique name.
@@ -143,9 +151,10 @@ public:
 private:
     std::vector<std::unique_ptr<TfrxComponent>> m_objects;
     TfrxComponent* m_parent = nullptr;
+    TFont m_font;
+    // Last, where the first small members of derived classes fill the gap.
     bool m_isLoading = false;
     bool m_isWriting = false;
     bool m_isAncestor = false;
     bool m_parentFont = true;
-    TFont m_font;
 };

@@ -15,12 +15,12 @@ public:
     int Charset = 1;
     int Color = 0;
     int Height = -13;
-    QString Name = QStringLiteral("Arial");
     int Orientation = 0;
     int Pitch = 0;
+    int Quality = 0;
+    QString Name = QStringLiteral("Arial");
     // Bit mask: fsBold 1, fsItalic 2, fsUnderline 4, fsStrikeOut 8.
     qint64 Style = 0;
-    int Quality = 0;
 
     // Points at 96 pixels per inch, rounded like the platform does.
     int Size() const;

@@ -41,10 +41,10 @@ public:
     TfrxFrame& operator=(const TfrxFrame& other);
 
     int Color = 0;
-    bool DropShadow = false;
     int ShadowColor = 0;
-    double ShadowWidth = 4;
     int Style = 0;
+    bool DropShadow = false;
+    double ShadowWidth = 4;
     qint64 Typ = 0;
     double Width = 1;
     TfrxFrameLine LeftLine{this};

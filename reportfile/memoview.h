@@ -14,34 +14,35 @@ public:
     enum HAlign { haLeft, haRight, haCenter, haBlock };
     enum VAlign { vaTop, vaBottom, vaCenter };
 
-    bool FirstParaBreak = false;
-    bool LastParaBreak = false;
     TfrxWideStrings Memo;
-    bool AutoWidth = false;
-    bool AllowExpressions = true;
-    bool AllowHTMLTags = false;
     double CharSpacing = 0;
-    bool Clipped = true;
     TfrxFormat DisplayFormat;
     QString ExpressionDelimiters = QStringLiteral("[,]");
     TfrxCustomMemoView* FlowTo = nullptr;
     double GapX = 2;
     double GapY = 1;
-    int HAlign = haLeft;
-    bool HideZeros = false;
     TfrxHighlight Highlight;
     double LineSpacing = 2;
     double ParagraphGap = 0;
-    int Rotation = 0;
-    bool RTLReading = false;
     QString Style;
+    // The small members together, so that no padding falls between them.
+    int HAlign = haLeft;
+    int Rotation = 0;
+    int VAlign = vaTop;
+    bool FirstParaBreak = false;
+    bool LastParaBreak = false;
+    bool AutoWidth = false;
+    bool AllowExpressions = true;
+    bool AllowHTMLTags = false;
+    bool Clipped = true;
+    bool HideZeros = false;
+    bool RTLReading = false;
     bool SuppressRepeated = false;
     bool Underlines = false;
     bool UseDefaultCharset = false;
     bool WordBreak = false;
     bool WordWrap = true;
     bool Wysiwyg = true;
-    int VAlign = vaTop;
 
     QString Text() const { return Memo.Text(); }
     void SetText(const QString& text) { Memo.SetText(text); }

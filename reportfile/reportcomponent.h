@@ -67,12 +67,12 @@ class TfrxReportComponent : public TfrxComponent
 {
     LARKSPUR_PERSISTENT(TfrxReportComponent)
 public:
+    bool Visible = true;
     QString Description;
     double Left = 0;
     double Top = 0;
     double Width = 0;
     double Height = 0;
-    bool Visible = true;
     qint64 Restrictions = 0;
 
     // The data link of the object, or none when its class has no DataSet property.
@@ -86,25 +86,26 @@ class TfrxView : public TfrxReportComponent, public TfrxDataLinked
     LARKSPUR_PERSISTENT(TfrxView)
 public:
     TfrxView() : TfrxDataLinked(this) {}
-    int Align = 0;
-    bool Printable = true;
-    int ShiftMode = 1;
-    int GroupIndex = 0;
     QString OnAfterData;
     QString OnAfterPrint;
     QString OnBeforePrint;
     QString OnPreviewClick;
     QString OnPreviewDblClick;
     QString Hint;
-    bool ShowHint = false;
     // Common state of the view classes (published by those that carry it).
     TfrxFrame Frame;
-    int Color = clNone;
-    int BrushStyle = 0;
-    int Cursor = 0;
     QString DataField;
     QString TagStr;
     QString URL;
+    // The small members together, so that no padding falls between them.
+    int Align = 0;
+    int ShiftMode = 1;
+    int GroupIndex = 0;
+    int Color = clNone;
+    int BrushStyle = 0;
+    int Cursor = 0;
+    bool Printable = true;
+    bool ShowHint = false;
 
     TfrxDataLink* DataLink() override { return &m_dataLink; }
     void Loaded() override { m_dataLink.Relink(); }

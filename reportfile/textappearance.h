@@ -13,8 +13,8 @@ class TfrxHighlight : public TPersistent
 public:
     TfrxHighlight();
     bool Active = false;
-    TFont Font;
     int Color = 536870911;
+    TFont Font;
     QString Condition;
 };
 
