@@ -1,5 +1,7 @@
 #include "datarefs/scanneddatasets.h"
 
+#include "reportfile/casefoldedhash.h"
+
 #include <algorithm>
 
 namespace {
@@ -94,24 +96,9 @@ bool sameText(QStringView a, QStringView b)
 
 std::size_t sameTextHash(QStringView name)
 {
-    // The comparison folds whole code points; a surrogate without its partner
-    // is hashed as the replacement character, which such a comparison may
-    // take it for. Names equal under sameText thus always share a hash.
-    std::size_t hash = hashSeed;
-    const qsizetype size = name.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        char32_t c = name[i].unicode();
-        if (c < 0x80) {
-            hash = mix(hash, c >= U'A' && c <= U'Z' ? c + (U'a' - U'A') : c);
-            continue;
-        }
-        if (QChar::isHighSurrogate(c) && i + 1 < size && name[i + 1].isLowSurrogate())
-            c = QChar::surrogateToUcs4(static_cast<char16_t>(c), name[++i].unicode());
-        else if (QChar::isSurrogate(c))
-            c = QChar::ReplacementCharacter;
-        hash = mix(hash, QChar::toCaseFolded(c));
-    }
-    return hash;
+    // sameText compares as Qt's case-insensitive comparison does, which is
+    // what the case-folded hash agrees with.
+    return CaseFoldedHash{}(name);
 }
 
 ScannedDataSet* ScannedDataSets::find(QStringView name)

@@ -33,20 +33,11 @@ unsigned char asciiLower(unsigned char c)
     return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
 }
 
-bool isAscii(QByteArrayView bytes)
-{
-    for (const char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    }
-    return true;
-}
-
 // Element and end tag names are decoded in the ANSI code page and compared
 // without regard to case: only ASCII names compare the same as bytes.
 void requireAscii(QByteArrayView name)
 {
-    if (!isAscii(name)) [[unlikely]]
+    if (!isAscii(name.data(), name.size())) [[unlikely]]
         throw Undecided();
 }
 

@@ -17,6 +17,8 @@ QStringDecoder makeDecoder()
     return decoder;
 }
 
+} // namespace
+
 bool isAscii(const char* data, qsizetype size)
 {
     qsizetype i = 0;
@@ -31,8 +33,6 @@ bool isAscii(const char* data, qsizetype size)
             return false;
     return true;
 }
-
-} // namespace
 
 QByteArray ansiCodePageName()
 {

@@ -18,6 +18,9 @@ inline QString ansiToUnicode(const QByteArray& bytes) { return ansiToUnicode(byt
 // single-byte form (it is written as '?').
 QByteArray unicodeToAnsi(QStringView text, bool* lossless = nullptr);
 
+// True when no byte is above ASCII.
+bool isAscii(const char* data, qsizetype size);
+
 // Reads the UTF-8 sequence that starts at p[i], a byte above ASCII, into
 // code; gives its length in bytes, or 0 when it is malformed (cut short, an
 // overlong form, a surrogate or above U+10FFFF). Inline: both the file reader

@@ -42,15 +42,11 @@ const std::vector<const TfrxPropertyInfo*>& copiedProperties(const TfrxClassInfo
 void copyPublishedProperties(const TPersistent& source, TPersistent& target)
 {
     for (const TfrxPropertyInfo* property : copiedProperties(source.classInfo())) {
-        switch (property->Kind) {
-        case TfrxPropertyKind::Integer:
-        case TfrxPropertyKind::Char:
-        case TfrxPropertyKind::WideChar:
-        case TfrxPropertyKind::Int64:
-        case TfrxPropertyKind::Set:
-        case TfrxPropertyKind::Enumeration:
+        if (property->IsOrdinal()) {
             property->SetOrdinal(target, property->GetOrdinal(source));
-            break;
+            continue;
+        }
+        switch (property->Kind) {
         case TfrxPropertyKind::Float:
             property->SetFloat(target, property->GetFloat(source));
             break;

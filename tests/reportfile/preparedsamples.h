@@ -11,6 +11,8 @@
 #include "reportfile/reportpage.h"
 #include "reportfile/views.h"
 
+#include "reporthelpers.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QtEndian>
@@ -83,11 +85,7 @@ struct SampleReport
 
 inline QByteArray savedBytes(TfrxPreviewPages& pages)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    pages.SaveToStream(&buffer);
-    return bytes;
+    return saveBytes(pages);
 }
 
 inline void loadBytes(TfrxPreviewPages& pages, const QByteArray& bytes, bool partial = false)

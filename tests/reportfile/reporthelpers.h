@@ -40,12 +40,14 @@ inline void loadBytes(TfrxReport& report, QByteArray bytes)
     report.LoadFromStream(&buffer);
 }
 
-inline QByteArray saveBytes(TfrxReport& report)
+// The bytes SaveToStream writes: of a report, or of prepared pages.
+template <class Saved>
+QByteArray saveBytes(Saved& saved)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    report.SaveToStream(&buffer);
+    saved.SaveToStream(&buffer);
     return bytes;
 }
 
