@@ -1,7 +1,7 @@
 #include "datarefs/commonpascalexpression.h"
 
 // The script engine's own tokenizer, for the texts the quick one leaves.
-#include "datarefs/textsearch_p.h"
+#include "reportfile/charactersearch.h"
 #include "reportpack/script/scriptlexer_p.h"
 
 #include <array>

@@ -3,7 +3,7 @@
 #include "datarefs/commonpascalexpression.h"
 #include "datarefs/elementscan_p.h"
 #include "datarefs/scanneddatasets.h"
-#include "datarefs/textsearch_p.h"
+#include "reportfile/charactersearch.h"
 #include "reportfile/xmldocument.h"
 #include "reportfile/xmlitem.h"
 #include "reportpack/script/scriptparser.h"

@@ -3,7 +3,9 @@
 #include "datarefs/datareferencescanner.h"
 #include "datarefs/elementscan_p.h"
 #include "reportfile/ansicodepage.h"
+#include "reportfile/bytemasks.h"
 #include "reportfile/xmlreader.h"
+#include "reportfile/xmltagscanner.h"
 #include "reportfile/xmltext.h"
 #include "reportpack/script/scriptlanguage.h"
 
@@ -12,9 +14,6 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#endif
 
 // Every rule below mirrors TfrxXMLReader and TfrxXMLItem: where a tag ends,
 // how a name and its attribute text are split off, which end tags close an
@@ -39,17 +38,6 @@ void requireAscii(QByteArrayView name)
 {
     if (!isAscii(name.data(), name.size())) [[unlikely]]
         throw Undecided();
-}
-
-bool sameAsciiNoCase(QByteArrayView a, QByteArrayView b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (asciiLower(static_cast<unsigned char>(a[i])) != asciiLower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
 }
 
 // Attribute names looked up together, as TfrxXMLItem::FindProps does.
@@ -97,53 +85,6 @@ bool nameAt(const char* data, const QString& name)
     }
     return true;
 }
-
-// Sixteen bytes at a time: bit k of the mask is set when data[k] is c. Tags
-// and attribute texts are searched this way rather than by a library call
-// per blank, since most stretches between blanks are short.
-class ByteMasks
-{
-public:
-    ByteMasks(const char* data, qsizetype size) : m_data(data), m_size(size) {}
-    // The mask of c in the sixteen bytes at offset (fewer at the end).
-    quint32 mask(qsizetype offset, char c) const
-    {
-#if defined(__SSE2__) || defined(_M_X64)
-        if (offset + 16 <= m_size) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_data + offset));
-            return static_cast<quint32>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
-        }
-#endif
-        quint32 cMask = 0;
-        const qsizetype count = std::min<qsizetype>(16, m_size - offset);
-        for (qsizetype k = 0; k < count; ++k)
-            cMask |= quint32(m_data[offset + k] == c) << k;
-        return cMask;
-    }
-    // The masks of c and of d in the sixteen bytes at offset (fewer at the end).
-    void masks(qsizetype offset, char c, char d, quint32& cMask, quint32& dMask) const
-    {
-#if defined(__SSE2__) || defined(_M_X64)
-        if (offset + 16 <= m_size) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_data + offset));
-            cMask = static_cast<quint32>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
-            dMask = static_cast<quint32>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(d))));
-            return;
-        }
-#endif
-        cMask = 0;
-        dMask = 0;
-        const qsizetype count = std::min<qsizetype>(16, m_size - offset);
-        for (qsizetype k = 0; k < count; ++k) {
-            cMask |= quint32(m_data[offset + k] == c) << k;
-            dMask |= quint32(m_data[offset + k] == d) << k;
-        }
-    }
-
-private:
-    const char* m_data;
-    qsizetype m_size;
-};
 
 // Where each name stands in the attribute text (-1: absent): the first
 // place at the start or after a blank where it is followed by ="
@@ -309,27 +250,6 @@ QStringView attributeValue(QByteArrayView text, qsizetype position, qsizetype na
     return buffer;
 }
 
-// Whether the attribute text holds the parking marker that the document
-// reader removes (and, reading a file, parks the element for).
-bool holdsParkingMarker(QByteArrayView text)
-{
-    const char* data = text.data();
-    const qsizetype size = text.size();
-    for (qsizetype from = 0; from < size;) {
-        const void* found = std::memchr(data + from, '=', static_cast<size_t>(size - from));
-        if (!found)
-            return false;
-        const qsizetype equal = static_cast<const char*>(found) - data;
-        if (equal >= 3 && equal + 3 < size && data[equal - 3] == ' '
-            && asciiLower(static_cast<unsigned char>(data[equal - 2])) == 'l'
-            && asciiLower(static_cast<unsigned char>(data[equal - 1])) == 'd' && data[equal + 1] == '"'
-            && data[equal + 2] == '0' && data[equal + 3] == '"')
-            return true;
-        from = equal + 1;
-    }
-    return false;
-}
-
 // An element below the root as the element step reads it.
 // Its values are views into buffers of the reader, one per attribute, valid
 // until the next element.
@@ -355,32 +275,24 @@ private:
     qsizetype m_at[scannedAttributeCount];
 };
 
-struct Tag {
-    const char* data = nullptr;
-    qsizetype size = 0;
-    qsizetype nameLength = 0;
-    qsizetype textStart = 0;
-};
-
 class TemplateStreamReader
 {
 public:
     TemplateStreamReader(TScanContext& context, QByteArrayView bytes)
         : m_context(context)
-        , m_data(bytes.data())
-        , m_size(bytes.size())
+        , m_tags(bytes)
         , m_elementNames(scannedAttributeNames(), scannedAttributeCount)
     {
     }
 
     TemplateStreamResult read(qsizetype* consumed)
     {
-        Tag header;
+        XMLTag header;
         readTag(header);
         if (header.nameLength < 4 || std::memcmp(header.data, "?xml", 4) != 0)
             throw Undecided();
         readElement(0);
-        *consumed = m_position;
+        *consumed = m_tags.position();
         if (!m_template)
             return TemplateStreamResult::NoTemplate;
         ScanScript(m_context, m_script, true);
@@ -388,14 +300,12 @@ public:
     }
 
 private:
-    void readTag(Tag& tag);
+    void readTag(XMLTag& tag);
     bool readElement(int depth);
     void visitRoot(QByteArrayView name, QByteArrayView text);
 
     TScanContext& m_context;
-    const char* m_data;
-    qsizetype m_size;
-    qsizetype m_position = 0;
+    XMLTagScanner m_tags;
     AttributeNames m_elementNames;
     QString m_values[scannedAttributeCount];
     // The name of the end tag (or empty tag) that ended the last child list.
@@ -404,95 +314,17 @@ private:
     QString m_script;
 };
 
-void TemplateStreamReader::readTag(Tag& tag)
+void TemplateStreamReader::readTag(XMLTag& tag)
 {
-    for (;;) {
-        const void* open = m_position < m_size
-            ? std::memchr(m_data + m_position, '<', static_cast<size_t>(m_size - m_position)) : nullptr;
-        if (!open) {
-            // The bytes end between tags: an empty tag.
-            m_position = m_size;
-            tag = Tag();
-            return;
-        }
-        qsizetype at = static_cast<const char*>(open) - m_data + 1;
-        const qsizetype start = at;
-        // The first three characters one at a time, for "!--".
-        int count = 0;
-        bool closed = false;
-        while (count < 3) {
-            if (at >= m_size)
-                throw Undecided();
-            const char c = m_data[at++];
-            if (c == '>') {
-                closed = true;
-                break;
-            }
-            if (c == '<')
-                throw Undecided();
-            ++count;
-        }
-        qsizetype end;
-        if (closed) {
-            end = at - 1;
-        } else if (std::memcmp(m_data + start, "!--", 3) == 0) {
-            // A comment ends at "-->", the dashes counted as the reader counts them.
-            int dashes = 0;
-            for (;;) {
-                if (at >= m_size) {
-                    m_position = m_size;
-                    tag = Tag();
-                    return;
-                }
-                const char c = m_data[at++];
-                if (c == '-')
-                    dashes = dashes == 2 ? 0 : dashes + 1;
-                else if (c == '>' && dashes == 2)
-                    break;
-                else
-                    dashes = 0;
-            }
-            m_position = at;
-            continue;
-        } else {
-            // The tag ends at the next '>'; a '<' before it is malformed.
-            const ByteMasks bytes(m_data, m_size);
-            for (qsizetype offset = at;; offset += 16) {
-                if (offset >= m_size)
-                    throw Undecided();
-                quint32 closes;
-                quint32 opens;
-                bytes.masks(offset, '>', '<', closes, opens);
-                if (closes) {
-                    const int first = std::countr_zero(closes);
-                    if (opens & ((quint32(1) << first) - 1))
-                        throw Undecided();
-                    end = offset + first;
-                    break;
-                }
-                if (opens)
-                    throw Undecided();
-            }
-            at = end + 1;
-        }
-        m_position = at;
-        qsizetype size = end - start;
-        if (size > 0 && m_data[start + size - 1] == ' ')
-            --size;
-        tag.data = m_data + start;
-        tag.size = size;
-        const void* blank = std::memchr(tag.data, ' ', static_cast<size_t>(size));
-        tag.nameLength = blank ? static_cast<const char*>(blank) - tag.data : size;
-        tag.textStart = blank ? tag.nameLength + 1 : size;
-        return;
-    }
+    if (!m_tags.next(tag))
+        throw Undecided();
 }
 
 bool TemplateStreamReader::readElement(int depth)
 {
     if (depth > TfrxXMLReader::MaxDepth)
         throw Undecided();
-    Tag tag;
+    XMLTag tag;
     readTag(tag);
     if (tag.nameLength == 0 || tag.data[0] == '/') {
         m_endName = QByteArrayView(tag.data, tag.nameLength);

@@ -125,3 +125,16 @@ QString decodeAttributeText(const char* data, qsizetype size)
     }
     return result;
 }
+
+void decodeAttributeText(const char* data, qsizetype size, QString& out)
+{
+    // UTF-8 never takes more UTF-16 units than it has bytes.
+    out.resize(size);
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QChar* end = utf8.appendToBuffer(out.data(), QByteArrayView(data, size));
+    if (!utf8.hasError()) {
+        out.truncate(end - out.constData());
+        return;
+    }
+    out = decodeAttributeText(data, size);
+}

@@ -60,3 +60,6 @@ bool isValidUtf8(const char* data, qsizetype size);
 // stretch between values, is decoded on its own: as UTF-8 when it is valid UTF-8,
 // else in the ANSI code page, so that a file mixing both keeps every value intact.
 QString decodeAttributeText(const char* data, qsizetype size);
+// The same into out, whose storage is reused: for readers that decode one
+// element after another and keep nothing.
+void decodeAttributeText(const char* data, qsizetype size, QString& out);

@@ -10,6 +10,9 @@
 TfrxEnumInfo::TfrxEnumInfo(QString typeName, QStringList names)
     : m_typeName(std::move(typeName)), m_names(std::move(names))
 {
+    for (const QString& member : m_names)
+        for (const QChar c : member)
+            m_asciiNames = m_asciiNames && c.unicode() < 0x80;
 }
 
 namespace {
@@ -19,20 +22,16 @@ char16_t lowerAscii(char16_t c)
     return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
 }
 
-// Whether an ASCII name equals an enumeration member ignoring case: 1 or 0,
-// or -1 when the member is not ASCII (its characters may fold otherwise).
-int sameAsciiMember(const char16_t* name, qsizetype size, const QString& member)
+// Whether an ASCII name equals an ASCII enumeration member ignoring case.
+bool sameAsciiMember(const char16_t* name, qsizetype size, const QString& member)
 {
-    const char16_t* text = reinterpret_cast<const char16_t*>(member.constData());
-    for (qsizetype k = 0; k < member.size(); ++k)
-        if (text[k] >= 0x80)
-            return -1;
     if (member.size() != size)
-        return 0;
+        return false;
+    const char16_t* text = reinterpret_cast<const char16_t*>(member.constData());
     for (qsizetype k = 0; k < size; ++k)
         if (lowerAscii(name[k]) != lowerAscii(text[k]))
-            return 0;
-    return 1;
+            return false;
+    return true;
 }
 
 } // namespace
@@ -42,12 +41,11 @@ int TfrxEnumInfo::IndexOf(QStringView name) const
     // An ASCII name against ASCII members: ignoring case is folding A..Z,
     // without a library call per member.
     const char16_t* text = name.utf16();
-    bool ascii = true;
+    bool ascii = m_asciiNames;
     for (qsizetype k = 0; ascii && k < name.size(); ++k)
         ascii = text[k] < 0x80;
     for (int i = 0; i < m_names.size(); ++i) {
-        const int same = ascii ? sameAsciiMember(text, name.size(), m_names[i]) : -1;
-        if (same == 1 || (same < 0 && name.compare(m_names[i], Qt::CaseInsensitive) == 0))
+        if (ascii ? sameAsciiMember(text, name.size(), m_names[i]) : name.compare(m_names[i], Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;

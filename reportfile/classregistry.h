@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reportfile/compactstring.h"
 #include "reportfile/persistent.h"
 
 #include <QHash>
@@ -48,6 +49,8 @@ public:
 private:
     QString m_typeName;
     QStringList m_names;
+    // Every member is ASCII: an ASCII name is then matched by folding A..Z alone.
+    bool m_asciiNames = true;
 };
 
 // The enumeration of Boolean properties: False, True.
@@ -295,6 +298,8 @@ public:
     }
     template <class K>
     TfrxClassDeclaration& String(const QString& name, QString K::*member) { return String(name, member, member); }
+    template <class K>
+    TfrxClassDeclaration& String(const QString& name, CompactString K::*member) { return String(name, member, member); }
     template <larkspur::detail::Accessor G, larkspur::detail::Accessor S>
     TfrxClassDeclaration& Variant(const QString& name, G get, S set)
     {

@@ -137,8 +137,14 @@ TfrxComponent::~TfrxComponent()
     GeneratedNames::destroying(this);
     releaseComponents();
     // Children go first, while this object is still whole for their owner lists.
-    while (!m_objects.empty())
-        m_objects.pop_back();
+    while (m_objects && !m_objects->empty())
+        m_objects->pop_back();
+}
+
+const TfrxComponent::ObjectList& TfrxComponent::noObjects()
+{
+    static const ObjectList none;
+    return none;
 }
 
 TfrxComponent* TfrxComponent::AddObject(std::unique_ptr<TfrxComponent> child)
@@ -147,19 +153,23 @@ TfrxComponent* TfrxComponent::AddObject(std::unique_ptr<TfrxComponent> child)
     raw->m_parent = this;
     if (raw->m_parentFont)
         raw->SetFont(m_font);
-    m_objects.push_back(std::move(child));
+    if (!m_objects)
+        m_objects = std::make_unique<ObjectList>();
+    m_objects->push_back(std::move(child));
     GeneratedNames::joined(raw);
     return raw;
 }
 
 std::unique_ptr<TfrxComponent> TfrxComponent::RemoveObject(TfrxComponent* child)
 {
-    const auto it = std::find_if(m_objects.begin(), m_objects.end(), [child](const auto& p) { return p.get() == child; });
-    if (it == m_objects.end())
+    if (!m_objects)
+        return nullptr;
+    const auto it = std::find_if(m_objects->begin(), m_objects->end(), [child](const auto& p) { return p.get() == child; });
+    if (it == m_objects->end())
         return nullptr;
     GeneratedNames::leaving(child);
     std::unique_ptr<TfrxComponent> taken = std::move(*it);
-    m_objects.erase(it);
+    m_objects->erase(it);
     taken->m_parent = nullptr;
     return taken;
 }
@@ -181,7 +191,7 @@ TfrxComponent* TfrxComponent::Report()
 
 TfrxComponent* TfrxComponent::FindObject(const QString& name) const
 {
-    for (const auto& child : m_objects) {
+    for (const auto& child : Objects()) {
         if (child->Name().compare(name, Qt::CaseInsensitive) == 0)
             return child.get();
         if (TfrxComponent* found = child->FindObject(name))
@@ -198,11 +208,12 @@ std::vector<TfrxComponent*> TfrxComponent::AllObjects() const
     std::vector<std::pair<const TfrxComponent*, size_t>> path{{this, 0}};
     while (!path.empty()) {
         auto& [node, next] = path.back();
-        if (next == node->m_objects.size()) {
+        const ObjectList& objects = node->Objects();
+        if (next == objects.size()) {
             path.pop_back();
             continue;
         }
-        TfrxComponent* child = node->m_objects[next++].get();
+        TfrxComponent* child = objects[next++].get();
         result.push_back(child);
         path.emplace_back(child, 0);
     }
@@ -212,7 +223,7 @@ std::vector<TfrxComponent*> TfrxComponent::AllObjects() const
 void TfrxComponent::SetFont(const TFont& font)
 {
     m_font = font;
-    for (const auto& child : m_objects)
+    for (const auto& child : Objects())
         if (child->m_parentFont)
             child->SetFont(font);
 }

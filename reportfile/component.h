@@ -85,9 +85,10 @@ public:
     TfrxComponent();
     ~TfrxComponent() override;
 
-    const std::vector<std::unique_ptr<TfrxComponent>>& Objects() const { return m_objects; }
-    int ObjectCount() const { return static_cast<int>(m_objects.size()); }
-    TfrxComponent* Object(int index) const { return m_objects[static_cast<size_t>(index)].get(); }
+    using ObjectList = std::vector<std::unique_ptr<TfrxComponent>>;
+    const ObjectList& Objects() const { return m_objects ? *m_objects : noObjects(); }
+    int ObjectCount() const { return m_objects ? static_cast<int>(m_objects->size()) : 0; }
+    TfrxComponent* Object(int index) const { return (*m_objects)[static_cast<size_t>(index)].get(); }
     TfrxComponent* Parent() const { return m_parent; }
     // Appends child to Objects; the object takes ownership.
     TfrxComponent* AddObject(std::unique_ptr<TfrxComponent> child);
@@ -149,7 +150,9 @@ public:
     virtual bool IsThreadSafeLoading() const { return false; }
 
 private:
-    std::vector<std::unique_ptr<TfrxComponent>> m_objects;
+    // Only objects that have children keep a list: most are leaves.
+    std::unique_ptr<ObjectList> m_objects;
+    static const ObjectList& noObjects();
     TfrxComponent* m_parent = nullptr;
     TFont m_font;
     // Last, where the first small members of derived classes fill the gap.

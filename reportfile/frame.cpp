@@ -2,6 +2,8 @@
 
 #include "reportfile/classregistry.h"
 
+#include <initializer_list>
+
 const TfrxEnumInfo& frxFrameStyleEnum()
 {
     static const TfrxEnumInfo info(QStringLiteral("TfrxFrameStyle"),
@@ -15,6 +17,24 @@ const TfrxEnumInfo& frxFrameTypesEnum()
     return info;
 }
 
+template <int Side>
+const TfrxFrame* TfrxFrameSide<Side>::Frame() const
+{
+    // How far the side stands from the start of its frame, measured once on
+    // a frame of its own.
+    static const std::ptrdiff_t offset = [] {
+        const TfrxFrame probe;
+        const TfrxFrameLine* sides[] = {&probe.LeftLine, &probe.TopLine, &probe.RightLine, &probe.BottomLine};
+        return reinterpret_cast<const char*>(sides[Side]) - reinterpret_cast<const char*>(&probe);
+    }();
+    return reinterpret_cast<const TfrxFrame*>(reinterpret_cast<const char*>(this) - offset);
+}
+
+template class TfrxFrameSide<0>;
+template class TfrxFrameSide<1>;
+template class TfrxFrameSide<2>;
+template class TfrxFrameSide<3>;
+
 TfrxFrame::TfrxFrame(const TfrxFrame& other) : TPersistent()
 {
     *this = other;
@@ -22,7 +42,6 @@ TfrxFrame::TfrxFrame(const TfrxFrame& other) : TPersistent()
 
 TfrxFrame& TfrxFrame::operator=(const TfrxFrame& other)
 {
-    // The lines keep pointing at their own frame.
     Color = other.Color;
     DropShadow = other.DropShadow;
     ShadowColor = other.ShadowColor;
@@ -43,21 +62,21 @@ TfrxFrame& TfrxFrame::operator=(const TfrxFrame& other)
 void TfrxFrame::SetColor(int color)
 {
     Color = color;
-    for (TfrxFrameLine* line : {&LeftLine, &TopLine, &RightLine, &BottomLine})
+    for (TfrxFrameLine* line : std::initializer_list<TfrxFrameLine*>{&LeftLine, &TopLine, &RightLine, &BottomLine})
         line->Color = color;
 }
 
 void TfrxFrame::SetStyle(int style)
 {
     Style = style;
-    for (TfrxFrameLine* line : {&LeftLine, &TopLine, &RightLine, &BottomLine})
+    for (TfrxFrameLine* line : std::initializer_list<TfrxFrameLine*>{&LeftLine, &TopLine, &RightLine, &BottomLine})
         line->Style = style;
 }
 
 void TfrxFrame::SetWidth(double width)
 {
     Width = width;
-    for (TfrxFrameLine* line : {&LeftLine, &TopLine, &RightLine, &BottomLine})
+    for (TfrxFrameLine* line : std::initializer_list<TfrxFrameLine*>{&LeftLine, &TopLine, &RightLine, &BottomLine})
         line->Width = width;
 }
 

@@ -18,16 +18,29 @@ class TfrxFrameLine : public TPersistent
 {
     LARKSPUR_PERSISTENT(TfrxFrameLine)
 public:
-    explicit TfrxFrameLine(const TfrxFrame* frame = nullptr) : m_frame(frame) {}
     int Color = 0;
     int Style = 0;
     double Width = 1;
 
-    const TfrxFrame* Frame() const { return m_frame; }
-
-private:
-    const TfrxFrame* m_frame;
+    // The frame the line is a side of; none for a line of its own.
+    virtual const TfrxFrame* Frame() const { return nullptr; }
 };
+
+// A side of a frame. It finds its frame by its place in it rather than by a
+// pointer of its own: every view has a frame, and four pointers were a tenth
+// of a text object.
+template <int Side>
+class TfrxFrameSide final : public TfrxFrameLine
+{
+public:
+    using TfrxFrameLine::operator=;
+    const TfrxFrame* Frame() const override;
+};
+
+extern template class TfrxFrameSide<0>;
+extern template class TfrxFrameSide<1>;
+extern template class TfrxFrameSide<2>;
+extern template class TfrxFrameSide<3>;
 
 // Frame of a view, page or style: no lines, solid, black, width 1, shadow 4.
 class TfrxFrame : public TPersistent
@@ -47,10 +60,10 @@ public:
     double ShadowWidth = 4;
     qint64 Typ = 0;
     double Width = 1;
-    TfrxFrameLine LeftLine{this};
-    TfrxFrameLine TopLine{this};
-    TfrxFrameLine RightLine{this};
-    TfrxFrameLine BottomLine{this};
+    TfrxFrameSide<0> LeftLine;
+    TfrxFrameSide<1> TopLine;
+    TfrxFrameSide<2> RightLine;
+    TfrxFrameSide<3> BottomLine;
 
     // Sets colour, style or width of the frame and of every line.
     void SetColor(int color);

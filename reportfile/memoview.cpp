@@ -32,7 +32,7 @@ struct MemoProperties
     static void Highlight(D& d)
     {
         d.Object("Highlight", [](C& m) { return &m.Highlight; })
-            .StoredWhen([](const C& m) { return !m.Highlight.Condition.trimmed().isEmpty(); });
+            .StoredWhen([](const C& m) { return !m.Highlight.Condition.toString().trimmed().isEmpty(); });
     }
     static void Memo(D& d) { d.Object("Memo", [](C& m) { return &m.Memo; }); }
     static void ParentFont(D& d)

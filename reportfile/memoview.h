@@ -24,7 +24,7 @@ public:
     TfrxHighlight Highlight;
     double LineSpacing = 2;
     double ParagraphGap = 0;
-    QString Style;
+    CompactString Style;
     // The small members together, so that no padding falls between them.
     int HAlign = haLeft;
     int Rotation = 0;

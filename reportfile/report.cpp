@@ -10,8 +10,10 @@
 #include "reportfile/previewpages.h"
 #include "reportfile/reportfileerrors.h"
 #include "reportfile/reporthost.h"
+#include "reportfile/streambytes.h"
 #include "reportfile/reportpage.h"
 #include "reportfile/xmldocument.h"
+#include "reportfile/xmlelementindex.h"
 #include "reportfile/xmlitem.h"
 #include "reportfile/xmlserializer.h"
 
@@ -193,6 +195,19 @@ void TfrxReport::addError(const QString& message)
 
 void TfrxReport::readTree(QIODevice* stream)
 {
+    TfrxXMLSerializer serializer(stream);
+    serializer.SetOwner(this);
+    // Objects are built straight from the file's bytes where they tell the
+    // same as the document: no tree of elements between them, and each
+    // element's text still in cache when its object takes it.
+    XMLElementIndex elements;
+    const StreamBytes bytes(stream);
+    if (bytes.isValid() && elements.Read(bytes.bytes())) {
+        bytes.seekPast(elements.Consumed());
+        serializer.SetOldFormat(elements.OldFormat());
+        readObjects(serializer, [&] { serializer.ReadRootComponent(this, elements); });
+        return;
+    }
     // The document is read first so that a damaged file still gives the
     // objects before the damage.
     TfrxXMLDocument document;
@@ -202,20 +217,29 @@ void TfrxReport::readTree(QIODevice* stream)
         addError(QString::fromUtf8(error.what()));
         m_loadedFromStream = false;
     }
-    TfrxXMLSerializer serializer(stream);
-    serializer.SetOwner(this);
     serializer.SetOldFormat(document.OldVersion());
-    if (!document.Root()->Name().isEmpty()) {
-        try {
-            serializer.ReadRootComponent(this, document.Root());
-        } catch (const std::exception& error) {
-            addError(QString::fromUtf8(error.what()));
-            m_loadedFromStream = false;
-            SetIsLoading(false);
-            for (TfrxComponent* object : AllObjects())
-                object->SetIsLoading(false);
-        }
+    if (!document.Root()->Name().isEmpty())
+        readObjects(serializer, [&] { serializer.ReadRootComponent(this, document.Root()); });
+    else
+        finishTree(serializer);
+}
+
+void TfrxReport::readObjects(TfrxXMLSerializer& serializer, const std::function<void()>& read)
+{
+    try {
+        read();
+    } catch (const std::exception& error) {
+        addError(QString::fromUtf8(error.what()));
+        m_loadedFromStream = false;
+        SetIsLoading(false);
+        for (TfrxComponent* object : AllObjects())
+            object->SetIsLoading(false);
     }
+    finishTree(serializer);
+}
+
+void TfrxReport::finishTree(const TfrxXMLSerializer& serializer)
+{
     for (const QString& error : serializer.Errors())
         addError(error);
     m_dataLink.Relink();

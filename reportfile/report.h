@@ -7,6 +7,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -18,6 +19,7 @@ class TfrxErrorReporter;
 class TfrxPage;
 class TfrxPasswordPrompt;
 class TfrxPreviewPages;
+class TfrxXMLSerializer;
 
 // The error report of a load when the engine option NewSilentMode is simReThrow.
 class TfrxLoadError : public std::runtime_error
@@ -136,6 +138,10 @@ public:
 
 private:
     void readTree(QIODevice* stream);
+    // Runs read, which builds the objects; what it throws ends the load as
+    // a message with what was read so far kept.
+    void readObjects(TfrxXMLSerializer& serializer, const std::function<void()>& read);
+    void finishTree(const TfrxXMLSerializer& serializer);
     void addError(const QString& message);
     void makeDataPage();
     QString resolveParentReport(const QString& name) const;

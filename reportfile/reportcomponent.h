@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reportfile/compactstring.h"
 #include "reportfile/component.h"
 #include "reportfile/frame.h"
 
@@ -68,7 +69,7 @@ class TfrxReportComponent : public TfrxComponent
     LARKSPUR_PERSISTENT(TfrxReportComponent)
 public:
     bool Visible = true;
-    QString Description;
+    CompactString Description;
     double Left = 0;
     double Top = 0;
     double Width = 0;
@@ -86,17 +87,17 @@ class TfrxView : public TfrxReportComponent, public TfrxDataLinked
     LARKSPUR_PERSISTENT(TfrxView)
 public:
     TfrxView() : TfrxDataLinked(this) {}
-    QString OnAfterData;
-    QString OnAfterPrint;
-    QString OnBeforePrint;
-    QString OnPreviewClick;
-    QString OnPreviewDblClick;
-    QString Hint;
+    CompactString OnAfterData;
+    CompactString OnAfterPrint;
+    CompactString OnBeforePrint;
+    CompactString OnPreviewClick;
+    CompactString OnPreviewDblClick;
+    CompactString Hint;
     // Common state of the view classes (published by those that carry it).
     TfrxFrame Frame;
     QString DataField;
-    QString TagStr;
-    QString URL;
+    CompactString TagStr;
+    CompactString URL;
     // The small members together, so that no padding falls between them.
     int Align = 0;
     int ShiftMode = 1;

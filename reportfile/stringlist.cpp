@@ -1,5 +1,6 @@
 #include "reportfile/stringlist.h"
 
+#include "reportfile/charactersearch.h"
 #include "reportfile/classregistry.h"
 
 QString TfrxStrings::Text() const
@@ -34,9 +35,9 @@ void TfrxStrings::SetText(QString&& text)
 {
     const char16_t* data = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype size = text.size();
-    qsizetype end = 0;
-    while (end < size && data[end] != u'\r' && data[end] != u'\n')
-        ++end;
+    const qsizetype cr = findCharacter(text, u'\r');
+    const qsizetype lf = findCharacter(QStringView(text).first(cr < 0 ? size : cr), u'\n');
+    const qsizetype end = lf >= 0 ? lf : cr >= 0 ? cr : size;
     qsizetype next = end;
     if (next < size && data[next] == u'\r')
         ++next;

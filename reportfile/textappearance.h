@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reportfile/compactstring.h"
 #include "reportfile/font.h"
 #include "reportfile/persistent.h"
 
@@ -15,7 +16,7 @@ public:
     bool Active = false;
     int Color = 536870911;
     TFont Font;
-    QString Condition;
+    CompactString Condition;
 };
 
 // Display format of a text object. VeltraFormatStr and FormatStr exclude each
@@ -27,8 +28,8 @@ class TfrxFormat : public TPersistent
 public:
     enum Kind { fkText, fkNumeric, fkDateTime, fkBoolean };
 
-    QString DecimalSeparator;
-    QString ThousandSeparator;
+    CompactString DecimalSeparator;
+    CompactString ThousandSeparator;
     int Kind = fkText;
 
     const QString& FormatStr() const { return m_formatStr; }
@@ -37,6 +38,6 @@ public:
     void SetVeltraFormatStr(const QString& value);
 
 private:
-    QString m_formatStr;
-    QString m_veltraFormatStr;
+    CompactString m_formatStr;
+    CompactString m_veltraFormatStr;
 };

@@ -261,6 +261,11 @@ qsizetype TfrxXMLItem::findProp(const QString& Name) const
 
 void TfrxXMLItem::FindProps(const QString* Names, qsizetype* Positions, int Count) const
 {
+    frxFindXMLProps(m_text, Names, Positions, Count);
+}
+
+void frxFindXMLProps(const QString& attributes, const QString* Names, qsizetype* Positions, int Count)
+{
     int missing = 0;
     // Most places start with a letter no name starts with: the names' first
     // letters, folded, rule them out at once.
@@ -277,8 +282,8 @@ void TfrxXMLItem::FindProps(const QString* Names, qsizetype* Positions, int Coun
         else
             otherFirsts = true;
     }
-    const char16_t* text = reinterpret_cast<const char16_t*>(m_text.constData());
-    const qsizetype size = m_text.size();
+    const char16_t* text = reinterpret_cast<const char16_t*>(attributes.constData());
+    const qsizetype size = attributes.size();
     // The same candidate places as findProp, each tried for every name still missing.
     qsizetype at = 0;
     while (missing > 0) {
@@ -288,14 +293,14 @@ void TfrxXMLItem::FindProps(const QString* Names, qsizetype* Positions, int Coun
             const qsizetype nameLength = Names[k].size();
             if (Positions[k] >= 0 || nameLength == 0 || at + nameLength + 1 >= size)
                 continue;
-            if (nameAt(m_text, at, Names[k]) && text[at + nameLength] == u'=' && text[at + nameLength + 1] == u'"') {
+            if (nameAt(attributes, at, Names[k]) && text[at + nameLength] == u'=' && text[at + nameLength + 1] == u'"') {
                 Positions[k] = at;
                 --missing;
             }
         }
         // Values are long next to names: the library's vectorised search
         // finds the next blank faster than a loop over the value.
-        const qsizetype blank = QStringView(m_text).indexOf(u' ', at);
+        const qsizetype blank = QStringView(attributes).indexOf(u' ', at);
         if (blank < 0)
             return;
         at = blank + 1;
@@ -309,17 +314,22 @@ QString TfrxXMLItem::Prop(const QString& Name) const
 
 QString TfrxXMLItem::PropAt(qsizetype at, qsizetype nameLength) const
 {
+    return frxXMLPropAt(m_text, at, nameLength);
+}
+
+QString frxXMLPropAt(const QString& attributes, qsizetype at, qsizetype nameLength)
+{
     if (at < 0)
         return QString();
-    const char16_t* text = reinterpret_cast<const char16_t*>(m_text.constData());
-    const qsizetype size = m_text.size();
+    const char16_t* text = reinterpret_cast<const char16_t*>(attributes.constData());
+    const qsizetype size = attributes.size();
     const qsizetype start = at + nameLength + 2;
     qsizetype end = start;
     bool reference = false;
     for (; end < size && text[end] != u'"'; ++end)
         reference = reference || text[end] == u'&';
     // Most values hold no character reference and need no decoding pass.
-    const QString value = m_text.mid(start, end - start);
+    const QString value = attributes.mid(start, end - start);
     return reference ? frxXMLToStr(value) : value;
 }
 

@@ -122,3 +122,7 @@ private:
     bool m_unloadable : 1 = false;
     bool m_ownsName : 1 = false;
 };
+
+// FindProps and PropAt on an attribute text that no item holds.
+void frxFindXMLProps(const QString& Text, const QString* Names, qsizetype* Positions, int Count);
+QString frxXMLPropAt(const QString& Text, qsizetype Position, qsizetype NameLength);

@@ -1,6 +1,7 @@
 #include "reportfile/xmlserializer.h"
 
 #include "reportfile/ansicodepage.h"
+#include "reportfile/charactersearch.h"
 #include "reportfile/classregistry.h"
 #include "reportfile/collection.h"
 #include "reportfile/component.h"
@@ -11,6 +12,7 @@
 #include "reportfile/stringlist.h"
 #include "reportfile/utf8.h"
 #include "reportfile/valuetext.h"
+#include "reportfile/xmlelementindex.h"
 #include "reportfile/xmldocument.h"
 #include "reportfile/xmlitem.h"
 #include "reportfile/xmlreader.h"
@@ -26,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -608,13 +611,23 @@ struct TfrxXMLSerializer::PropertyCacheEntry
     qsizetype length = -1;
     char16_t name[kCachedNameLength] = {};
     AttributeMeaning meaning;
+    // The entry asked for after this one the last time: elements of a class
+    // mostly repeat their attributes in one order.
+    PropertyCacheEntry* next = nullptr;
 };
 
 TfrxXMLSerializer::AttributeMeaning TfrxXMLSerializer::attributeMeaning(
     TPersistent* object, const TfrxClassInfo& info, QStringView name)
 {
-    if (name.size() > kCachedNameLength)
+    if (name.size() > kCachedNameLength) {
+        m_lastEntry = nullptr;
         return resolveAttribute(object, info, name);
+    }
+    PropertyCacheEntry* predicted = m_lastEntry ? m_lastEntry->next : nullptr;
+    if (predicted && predicted->info == &info && predicted->length == name.size() && sameName(predicted->name, name)) {
+        m_lastEntry = predicted;
+        return predicted->meaning;
+    }
     if (!m_propertyCache)
         m_propertyCache.reset(new PropertyCacheEntry[kPropertyCacheSize]);
     // A set of two entries per class and name, picked by the length and three
@@ -627,17 +640,24 @@ TfrxXMLSerializer::AttributeMeaning TfrxXMLSerializer::attributeMeaning(
         hash ^= text[0] * 0xC2B2AE3Du ^ text[size - 1] * 0x27D4EB2Fu ^ text[size / 2] * 0x165667B1u;
     hash ^= hash >> 15;
     PropertyCacheEntry* set = &m_propertyCache[(hash * 0x2C1B3C6Du >> 16) & (kPropertyCacheSize - 2)];
-    for (int way = 0; way < 2; ++way)
+    PropertyCacheEntry* entry = nullptr;
+    for (int way = 0; way < 2 && !entry; ++way)
         if (set[way].info == &info && set[way].length == name.size() && sameName(set[way].name, name))
-            return set[way].meaning;
-    // The entry used last stays first.
-    set[1] = set[0];
-    PropertyCacheEntry& entry = set[0];
-    entry.meaning = resolveAttribute(object, info, name);
-    entry.info = &info;
-    entry.length = name.size();
-    std::copy_n(text, name.size(), entry.name);
-    return entry.meaning;
+            entry = &set[way];
+    if (!entry) {
+        // The entry used last stays first.
+        set[1] = set[0];
+        entry = &set[0];
+        entry->meaning = resolveAttribute(object, info, name);
+        entry->info = &info;
+        entry->length = name.size();
+        entry->next = nullptr;
+        std::copy_n(text, name.size(), entry->name);
+    }
+    if (m_lastEntry)
+        m_lastEntry->next = entry;
+    m_lastEntry = entry;
+    return entry->meaning;
 }
 
 TfrxXMLSerializer::AttributeMeaning TfrxXMLSerializer::resolveAttribute(
@@ -746,44 +766,33 @@ void TfrxXMLSerializer::XMLToObj(const QString& s, TPersistent* Obj)
 {
     if (!Obj)
         return;
-    // Names and values are short: plain loops over the characters beat a
-    // library search call per delimiter.
-    const char16_t* text = reinterpret_cast<const char16_t*>(s.constData());
-    const qsizetype length = s.size();
+    const QStringView text(s);
+    const qsizetype length = text.size();
     qsizetype i = 0;
     while (i < length - 1) {
         while (i < length && text[i] == u' ')
             ++i;
-        // The first dot of the name is noted on the way to the equals sign.
-        qsizetype equals = i;
-        qsizetype dot = -1;
-        while (equals < length && text[equals] != u'=') {
-            if (text[equals] == u'.' && dot < 0)
-                dot = equals - i;
-            ++equals;
-        }
-        if (equals == length)
+        const qsizetype equals = findCharacter(text, u'=', i);
+        if (equals < 0)
             break;
         qsizetype nameEnd = equals;
         while (nameEnd > i && text[nameEnd - 1] == u' ')
             --nameEnd;
         if (nameEnd == i)
             break;
-        const QStringView name(text + i, nameEnd - i);
-        qsizetype open = equals;
-        while (open < length && text[open] != u'"')
-            ++open;
-        if (open == length)
+        const QStringView name = text.sliced(i, nameEnd - i);
+        // The first dot of the name (none stands among the blanks after it).
+        qsizetype dot = findCharacter(name, u'.');
+        const qsizetype open = equals + 1 < length && text[equals + 1] == u'"' ? equals + 1 : findCharacter(text, u'"', equals);
+        if (open < 0)
             break;
-        qsizetype close = open + 1;
-        while (close < length && text[close] != u'"')
-            ++close;
+        const qsizetype close = findCharacter(text, u'"', open + 1);
         QStringView value;
-        if (close == length) {
-            value = QStringView(text + open + 1, std::max<qsizetype>(0, length - 1 - (open + 1)));
+        if (close < 0) {
+            value = text.sliced(open + 1, std::max<qsizetype>(0, length - 1 - (open + 1)));
             i = length;
         } else {
-            value = QStringView(text + open + 1, close - open - 1);
+            value = text.sliced(open + 1, close - open - 1);
             i = close + 1;
         }
         try {
@@ -888,22 +897,52 @@ namespace {
 
 // The Name attribute as Prop gives it; a name without references (every name
 // of a well-formed file) is not copied out of the element's text.
-QString nameAttribute(const TfrxXMLItem* item)
+QString nameAttribute(const QString& text)
 {
     static const QString name = QStringLiteral("Name");
-    qsizetype at = -1;
-    item->FindProps(&name, &at, 1);
+    // Files write the name first; elsewhere it is searched for.
+    qsizetype at = text.startsWith(QLatin1String("Name=\"")) ? 0 : -1;
+    if (at < 0)
+        frxFindXMLProps(text, &name, &at, 1);
     if (at < 0)
         return QString();
-    const QString& text = item->Text();
     const qsizetype start = at + name.size() + 2;
     qsizetype end = start;
     while (end < text.size() && text[end] != u'"' && text[end] != u'&')
         ++end;
     if (end < text.size() && text[end] == u'&')
-        return item->PropAt(at, name.size());
+        return frxXMLPropAt(text, at, name.size());
     return QString::fromRawData(text.constData() + start, end - start);
 }
+
+// Element names as text, each made once for a run of elements of one name
+// (findClass knows a name again by its storage).
+class XMLNameCache
+{
+public:
+    const QString& name(QByteArrayView bytes)
+    {
+        quint32 hash = 2166136261u;
+        for (const char c : bytes)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+        Slot& slot = m_slots[hash % kSlots];
+        if (slot.name.isNull() || slot.bytes != bytes) {
+            slot.bytes = bytes;
+            // The index holds ASCII names only, which every code page reads alike.
+            slot.name = QString::fromLatin1(bytes);
+        }
+        return slot.name;
+    }
+
+private:
+    static constexpr quint32 kSlots = 64;
+    struct Slot
+    {
+        QByteArrayView bytes;
+        QString name;
+    };
+    Slot m_slots[kSlots];
+};
 
 } // namespace
 
@@ -918,30 +957,30 @@ bool TfrxXMLSerializer::findClass(const QString& name, const TfrxClassInfo** inf
     return !m_lastInherited;
 }
 
-void TfrxXMLSerializer::readItem(TfrxXMLItem* item, TfrxComponent* parent, TfrxComponent* root,
-    std::vector<TfrxComponent*>& read)
+TfrxComponent* TfrxXMLSerializer::readElement(const QString& name, const QString& text, TfrxComponent* parent,
+    TfrxComponent* root, std::vector<TfrxComponent*>& read)
 {
     const TfrxClassInfo* info = nullptr;
-    const bool inherited = !findClass(item->Name(), &info);
+    const bool inherited = !findClass(name, &info);
     if (!inherited) {
         if (!info) {
-            AddError(kClassNotFound + QLatin1Char(' ') + item->Name());
-            return;
+            AddError(kClassNotFound + QLatin1Char(' ') + name);
+            return nullptr;
         }
     }
     TfrxComponent* obj = root;
     if (parent) {
-        TComponent* existing = m_owner ? m_owner->FindComponent(nameAttribute(item)) : nullptr;
+        TComponent* existing = m_owner ? m_owner->FindComponent(nameAttribute(text)) : nullptr;
         obj = dynamic_cast<TfrxComponent*>(existing);
         if (!obj) {
             if (inherited)
-                return;
+                return nullptr;
             std::unique_ptr<TPersistent> created = info->Create();
             auto* component = castByClass<TfrxComponent>(created.get());
             if (!component) {
                 // Abstract classes and non-report classes cannot stand as elements.
-                AddError(kClassNotFound + QLatin1Char(' ') + item->Name());
-                return;
+                AddError(kClassNotFound + QLatin1Char(' ') + name);
+                return nullptr;
             }
             created.release();
             obj = adopt(parent, component);
@@ -949,7 +988,16 @@ void TfrxXMLSerializer::readItem(TfrxXMLItem* item, TfrxComponent* parent, TfrxC
     }
     obj->SetIsLoading(true);
     read.push_back(obj);
-    XMLToObj(item->Text(), obj);
+    XMLToObj(text, obj);
+    return obj;
+}
+
+void TfrxXMLSerializer::readItem(TfrxXMLItem* item, TfrxComponent* parent, TfrxComponent* root,
+    std::vector<TfrxComponent*>& read)
+{
+    TfrxComponent* obj = readElement(item->Name(), item->Text(), parent, root, read);
+    if (!obj)
+        return;
     for (int i = 0; i < item->Count(); ++i)
         readItem(item->Items(i), obj, root, read);
 }
@@ -976,6 +1024,45 @@ void TfrxXMLSerializer::ReadRootComponent(TfrxComponent* Root, TfrxXMLItem* XMLI
     if (m_owner)
         m_owner->ReserveComponents(elements);
     readItem(XMLItem, nullptr, Root, read);
+    finishReading(read);
+}
+
+void TfrxXMLSerializer::ReadRootComponent(TfrxComponent* Root, const XMLElementIndex& Elements)
+{
+    if (!m_owner)
+        m_owner = Root;
+    std::optional<QMutexLocker<QRecursiveMutex>> lock;
+    if (m_owner && m_owner->IsThreadSafeLoading())
+        lock.emplace(&GlobalLock());
+    const std::vector<XMLElementIndex::Element>& elements = Elements.Elements();
+    std::vector<TfrxComponent*> read;
+    read.reserve(elements.size());
+    if (m_owner)
+        m_owner->ReserveComponents(elements.size());
+    // The object of each open element, by depth; an element that gives no
+    // object takes its subtree with it, as readItem does.
+    std::vector<TfrxComponent*> open;
+    int skipBelow = std::numeric_limits<int>::max();
+    XMLNameCache names;
+    QString text;
+    for (const XMLElementIndex::Element& element : elements) {
+        if (element.depth > skipBelow)
+            continue;
+        skipBelow = std::numeric_limits<int>::max();
+        open.resize(static_cast<std::size_t>(element.depth));
+        decodeAttributeText(element.text.data(), element.text.size(), text);
+        TfrxComponent* obj = readElement(names.name(element.name), text, open.empty() ? nullptr : open.back(), Root, read);
+        if (!obj) {
+            skipBelow = element.depth;
+            continue;
+        }
+        open.push_back(obj);
+    }
+    finishReading(read);
+}
+
+void TfrxXMLSerializer::finishReading(const std::vector<TfrxComponent*>& read)
+{
     FixupReferences();
     for (TfrxComponent* obj : read) {
         obj->SetIsLoading(false);

@@ -14,6 +14,7 @@ class TfrxClassInfo;
 class TfrxComponent;
 class TfrxPropertyInfo;
 class TfrxXMLItem;
+class XMLElementIndex;
 
 // A reference waiting to be resolved by name after the whole tree is read.
 struct TfrxFixupItem
@@ -57,6 +58,8 @@ public:
     // loaded from Stream (TfrxInvalidXMLException propagates). Unknown classes and
     // bad values end in Errors; references are resolved at the end.
     void ReadRootComponent(TfrxComponent* Root, TfrxXMLItem* XMLItem = nullptr);
+    // The same from the elements of a document's bytes, without the document.
+    void ReadRootComponent(TfrxComponent* Root, const XMLElementIndex& Elements);
 
     // "ClassName attr=... ..." of one object, without Name and children.
     QString WriteComponentStr(TPersistent* Obj);
@@ -123,7 +126,12 @@ private:
     // "inherited" elements, which name no class.
     bool findClass(const QString& name, const TfrxClassInfo** info);
     void writeItem(TfrxComponent* obj, TfrxXMLItem* item, bool saveChildren, bool streaming, bool isRoot);
+    // The object of one element (the root itself at the top), its attributes
+    // applied; none when the element and its subtree give nothing.
+    TfrxComponent* readElement(const QString& name, const QString& text, TfrxComponent* parent, TfrxComponent* root,
+        std::vector<TfrxComponent*>& read);
     void readItem(TfrxXMLItem* item, TfrxComponent* parent, TfrxComponent* root, std::vector<TfrxComponent*>& read);
+    void finishReading(const std::vector<TfrxComponent*>& read);
     TfrxComponent* adopt(TfrxComponent* parent, TfrxComponent* component);
     QString referenceName(const TPersistent* object) const;
     TPersistent* findReference(const QString& name) const;
@@ -143,6 +151,8 @@ private:
     // names.
     struct PropertyCacheEntry;
     std::unique_ptr<PropertyCacheEntry[]> m_propertyCache;
+    // The entry of the attribute looked up last.
+    PropertyCacheEntry* m_lastEntry = nullptr;
     // Held, so that its text cannot go and another name take its address.
     QString m_lastClassName;
     const TfrxClassInfo* m_lastClass = nullptr;

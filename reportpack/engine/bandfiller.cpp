@@ -102,7 +102,7 @@ QString BandFiller::memoText(const TfrxCustomMemoView& source)
 
 void BandFiller::applyHighlight(TfrxCustomMemoView& copy)
 {
-    if (copy.Highlight.Condition.trimmed().isEmpty())
+    if (copy.Highlight.Condition.toString().trimmed().isEmpty())
         return;
     try {
         const QVariant value = m_evaluator.evaluate(copy.Highlight.Condition);

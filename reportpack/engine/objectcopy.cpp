@@ -84,6 +84,9 @@ void copyPublishedProperties(const TPersistent& source, TPersistent& target)
         }
         case TfrxPropertyKind::Method:
             break;
+        default:
+            // The ordinal kinds, copied above.
+            break;
         }
     }
 }

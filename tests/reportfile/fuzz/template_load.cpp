@@ -1,31 +1,58 @@
 // Fuzzes the template load: bytes to a report (silently, without password
 // prompt), then saves it and loads the saved text again. Malformed input may
-// only end in Errors.
+// only end in Errors. Bytes in memory are built from directly where that
+// tells the same as their document: the same bytes on a sequential device
+// (always read through the document) must give the same report and
+// messages, or the target aborts.
+#include "../sequentialdevice.h"
 #include "reportfile/report.h"
 
 #include <QBuffer>
+#include <QRegularExpression>
 
 #include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+struct Loaded
+{
+    QByteArray saved;
+    QStringList errors;
+};
+
+Loaded load(QIODevice* device)
+{
+    TfrxReport report;
+    report.EngineOptions.NewSilentMode = TfrxEngineOptions::simSilent;
+    report.LoadFromStream(device);
+    QByteArray saved;
+    QBuffer buffer(&saved);
+    buffer.open(QIODevice::WriteOnly);
+    report.SaveToStream(&buffer);
+    // A report without a creation date takes the time of its load.
+    static const QRegularExpression created(QStringLiteral(" ReportOptions\\.CreateDate=\"[^\"]*\""));
+    return {QString::fromUtf8(saved).remove(created).toUtf8(), report.Errors()};
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    TfrxReport report;
-    report.EngineOptions.NewSilentMode = TfrxEngineOptions::simSilent;
+    Loaded direct;
     {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
-        report.LoadFromStream(&buffer);
+        direct = load(&buffer);
     }
-    QByteArray saved;
-    {
-        QBuffer buffer(&saved);
-        buffer.open(QIODevice::WriteOnly);
-        report.SaveToStream(&buffer);
-    }
+    SequentialDevice sequential(bytes);
+    const Loaded throughDocument = load(&sequential);
+    if (direct.saved != throughDocument.saved || direct.errors != throughDocument.errors)
+        std::abort();
     TfrxReport again;
     again.EngineOptions.NewSilentMode = TfrxEngineOptions::simSilent;
-    QBuffer buffer(&saved);
+    QBuffer buffer(&direct.saved);
     buffer.open(QIODevice::ReadOnly);
     again.LoadFromStream(&buffer);
     return 0;

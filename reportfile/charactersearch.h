@@ -1,6 +1,6 @@
 #pragma once
 
-// Not API: character search for the short texts of a scan.
+// Character search for the short texts of readers and scans.
 
 #include <QStringView>
 

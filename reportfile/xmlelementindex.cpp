@@ -1,0 +1,82 @@
+#include "reportfile/xmlelementindex.h"
+
+#include "reportfile/ansicodepage.h"
+#include "reportfile/xmlreader.h"
+#include "reportfile/xmltagscanner.h"
+
+#include <cstring>
+
+namespace {
+
+bool oldFormatHeader(const XMLTag& header)
+{
+    const QByteArrayView text(header.data + header.textStart, header.size - header.textStart);
+    const qsizetype at = text.indexOf("version=");
+    const QByteArrayView version = at < 0 || at + 9 > text.size() ? QByteArrayView() : text.sliced(at + 9).first(std::min<qsizetype>(3, text.size() - at - 9));
+    return version == "1.0" && text.indexOf("standalone=") < 0;
+}
+
+} // namespace
+
+bool XMLElementIndex::Read(QByteArrayView bytes)
+{
+    m_elements.clear();
+    if (read(bytes))
+        return true;
+    m_elements.clear();
+    m_consumed = 0;
+    return false;
+}
+
+bool XMLElementIndex::read(QByteArrayView bytes)
+{
+    XMLTagScanner tags(bytes);
+    XMLTag tag;
+    if (!tags.next(tag) || tag.nameLength < 4 || std::memcmp(tag.data, "?xml", 4) != 0)
+        return false;
+    m_oldFormat = oldFormatHeader(tag);
+    // The names of the open elements; the reader reads one child list per
+    // level, each ended by an end tag, an empty tag or the end of the bytes.
+    std::vector<QByteArrayView> open;
+    for (;;) {
+        if (open.size() > static_cast<size_t>(TfrxXMLReader::MaxDepth))
+            return false;
+        if (!tags.next(tag))
+            return false;
+        const QByteArrayView name = tag.name();
+        if (!isAscii(name.data(), name.size()))
+            return false;
+        if (name.isEmpty() || name[0] == '/') {
+            if (open.empty())
+                return false;
+            if (!name.isEmpty() && !sameAsciiNoCase(name.sliced(1), open.back()))
+                return false;
+            open.pop_back();
+            if (open.empty())
+                break;
+            continue;
+        }
+        bool empty = false;
+        QByteArrayView elementName = name;
+        if (elementName.back() == '/') {
+            elementName.chop(1);
+            empty = true;
+        }
+        QByteArrayView text(tag.data + tag.textStart, tag.size - tag.textStart);
+        if (!text.isEmpty() && !empty && text.back() == '/') {
+            text.chop(1);
+            empty = true;
+        }
+        m_elements.push_back({elementName, text, static_cast<int>(open.size())});
+        if (empty) {
+            if (open.empty())
+                break;
+            continue;
+        }
+        if (holdsParkingMarker(text))
+            return false;
+        open.push_back(elementName);
+    }
+    m_consumed = tags.position();
+    return true;
+}
