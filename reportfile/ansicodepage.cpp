@@ -5,6 +5,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr const char* kDefaultCodePage = "windows-1251";
@@ -126,15 +130,64 @@ QString decodeAttributeText(const char* data, qsizetype size)
     return result;
 }
 
+namespace {
+
+// Well-formed UTF-8 into out, which has room for one unit per byte, as Qt
+// decodes it: the units written, or -1 where the bytes are not well-formed.
+// Sixteen ASCII bytes a step; attribute texts are mostly ASCII.
+qsizetype decodeUtf8(const char* data, qsizetype size, char16_t* out)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    qsizetype i = 0;
+    qsizetype written = 0;
+    while (i < size) {
+#if defined(__SSE2__) || defined(_M_X64)
+        if (i + 16 <= size) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            if (!_mm_movemask_epi8(bytes)) {
+                const __m128i zero = _mm_setzero_si128();
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + written), _mm_unpacklo_epi8(bytes, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + written + 8), _mm_unpackhi_epi8(bytes, zero));
+                i += 16;
+                written += 16;
+                continue;
+            }
+        }
+#endif
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            out[written++] = c;
+            ++i;
+            continue;
+        }
+        char32_t code;
+        const int length = readUtf8Sequence(p, size, i, code);
+        if (length == 0)
+            return -1;
+        if (QChar::requiresSurrogates(code)) {
+            out[written++] = QChar::highSurrogate(code);
+            out[written++] = QChar::lowSurrogate(code);
+        } else {
+            out[written++] = static_cast<char16_t>(code);
+        }
+        i += length;
+    }
+    return written;
+}
+
+} // namespace
+
 void decodeAttributeText(const char* data, qsizetype size, QString& out)
 {
     // UTF-8 never takes more UTF-16 units than it has bytes.
     out.resize(size);
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QChar* end = utf8.appendToBuffer(out.data(), QByteArrayView(data, size));
-    if (!utf8.hasError()) {
-        out.truncate(end - out.constData());
-        return;
+    // A byte order mark in front and malformed bytes take the general way.
+    if (size < 3 || std::memcmp(data, "\xEF\xBB\xBF", 3) != 0) {
+        const qsizetype written = decodeUtf8(data, size, reinterpret_cast<char16_t*>(out.data()));
+        if (written >= 0) {
+            out.truncate(written);
+            return;
+        }
     }
     out = decodeAttributeText(data, size);
 }

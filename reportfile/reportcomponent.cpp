@@ -36,7 +36,7 @@ void TfrxDataLink::SetDataSet(TfrxDataSet* dataSet)
 
 QString TfrxDataLink::DataSetName() const
 {
-    return m_dataSet ? m_dataSet->UserName() : m_name;
+    return m_dataSet ? m_dataSet->UserName() : m_name.toString();
 }
 
 void TfrxDataLink::SetDataSetName(const QString& name)

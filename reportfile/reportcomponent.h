@@ -45,7 +45,7 @@ public:
 private:
     TfrxComponent* m_owner;
     TfrxDataSet* m_dataSet = nullptr;
-    QString m_name;
+    CompactString m_name;
 };
 
 // The DataSet and DataSetName accessors of a class that links to a data set.
@@ -95,7 +95,7 @@ public:
     CompactString Hint;
     // Common state of the view classes (published by those that carry it).
     TfrxFrame Frame;
-    QString DataField;
+    CompactString DataField;
     CompactString TagStr;
     CompactString URL;
     // The small members together, so that no padding falls between them.

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <variant>
+
 // A list of text lines with the text form of the platform's string lists: Text()
 // gives every line followed by CR LF; SetText splits at CR LF, CR or LF (a final
 // line break adds no empty line). Published string-list properties are written as
@@ -17,15 +19,16 @@ public:
     void SetText(const QString& text);
     // The same; a text of one line becomes that line itself, without a copy.
     void SetText(QString&& text);
-    const QStringList& Lines() const { return m_lines; }
+    QStringList Lines() const;
     void SetLines(const QStringList& lines) { m_lines = lines; }
-    int Count() const { return static_cast<int>(m_lines.size()); }
-    void Clear() { m_lines.clear(); }
-    void Add(const QString& line) { m_lines.append(line); }
-    bool operator==(const TfrxStrings& other) const { return m_lines == other.m_lines; }
+    int Count() const;
+    void Clear() { m_lines = QStringList(); }
+    void Add(const QString& line);
+    bool operator==(const TfrxStrings& other) const;
 
 private:
-    QStringList m_lines;
+    // One line, what most text objects hold, is kept without a list around it.
+    std::variant<QStringList, QString> m_lines;
 };
 
 // The wide string list of text objects. As a nested object it is never written

@@ -171,9 +171,28 @@ double frxStrToFloat(QStringView text)
 
 qint64 frxTryStrToInt64(QStringView text, bool* ok)
 {
+    // Most values of a file are a few decimal digits, maybe after a minus:
+    // up to eighteen digits cannot overflow.
+    const char16_t* data = text.utf16();
+    const qsizetype n = text.size();
+    const qsizetype first = n > 0 && data[0] == u'-' ? 1 : 0;
+    if (n > first && n - first <= 18 && !(n - first > 1 && data[first] == u'0')) {
+        quint64 quick = 0;
+        qsizetype k = first;
+        for (; k < n && data[k] >= u'0' && data[k] <= u'9'; ++k)
+            quick = quick * 10 + static_cast<quint64>(data[k] - u'0');
+        if (k == n) {
+            *ok = true;
+            return first ? -static_cast<qint64>(quick) : static_cast<qint64>(quick);
+        }
+        // A letter in front is no number in any form: enumeration names.
+        if (k == first && data[k] != u'$' && data[k] != u'+' && data[k] != u' ') {
+            *ok = false;
+            return 0;
+        }
+    }
     *ok = false;
     qsizetype i = 0;
-    const qsizetype n = text.size();
     while (i < n && text[i] == QLatin1Char(' '))
         ++i;
     bool negative = false;

@@ -25,9 +25,16 @@
 
 #include <zlib.h>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <limits>
 #include <optional>
 
@@ -584,11 +591,59 @@ constexpr qsizetype kCachedNameLength = 24;
 
 bool sameName(const char16_t* cached, QStringView name)
 {
+    // Four characters a step: names are short, and a loop per character
+    // costs a mispredicted branch at its end.
     const char16_t* text = name.utf16();
-    for (qsizetype i = 0; i < name.size(); ++i)
+    const qsizetype size = name.size();
+    qsizetype i = 0;
+    for (; i + 4 <= size; i += 4) {
+        quint64 a;
+        quint64 b;
+        std::memcpy(&a, cached + i, sizeof a);
+        std::memcpy(&b, text + i, sizeof b);
+        if (a != b)
+            return false;
+    }
+    for (; i < size; ++i)
         if (cached[i] != text[i])
             return false;
     return true;
+}
+
+// The '=' after the attribute name that starts at from (-1: none), and in
+// dot the first '.' before it (-1: none), found in one pass eight
+// characters at a time.
+qsizetype findNameEnd(QStringView text, qsizetype from, qsizetype& dot)
+{
+    const char16_t* data = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype i = from;
+    dot = -1;
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i equalSigns = _mm_set1_epi16(u'=');
+    const __m128i dots = _mm_set1_epi16(u'.');
+    for (; i + 8 <= size; i += 8) {
+        const __m128i characters = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const unsigned equalMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(characters, equalSigns)));
+        unsigned dotMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(characters, dots)));
+        if (equalMask) {
+            const int at = std::countr_zero(equalMask);
+            dotMask &= (1u << at) - 1;
+            if (dot < 0 && dotMask)
+                dot = i + (std::countr_zero(dotMask) >> 1);
+            return i + (at >> 1);
+        }
+        if (dot < 0 && dotMask)
+            dot = i + (std::countr_zero(dotMask) >> 1);
+    }
+#endif
+    for (; i < size; ++i) {
+        if (data[i] == u'=')
+            return i;
+        if (data[i] == u'.' && dot < 0)
+            dot = i;
+    }
+    return -1;
 }
 
 } // namespace
@@ -725,7 +780,7 @@ void TfrxXMLSerializer::applyAttribute(TPersistent* obj, QStringView name, qsize
             return;
         current = next;
         name = name.sliced(dot + 1);
-        dot = name.indexOf(u'.');
+        dot = findCharacter(name, u'.');
     }
 
     const TfrxClassInfo& info = current->classInfo();
@@ -772,7 +827,8 @@ void TfrxXMLSerializer::XMLToObj(const QString& s, TPersistent* Obj)
     while (i < length - 1) {
         while (i < length && text[i] == u' ')
             ++i;
-        const qsizetype equals = findCharacter(text, u'=', i);
+        qsizetype dot;
+        const qsizetype equals = findNameEnd(text, i, dot);
         if (equals < 0)
             break;
         qsizetype nameEnd = equals;
@@ -781,8 +837,9 @@ void TfrxXMLSerializer::XMLToObj(const QString& s, TPersistent* Obj)
         if (nameEnd == i)
             break;
         const QStringView name = text.sliced(i, nameEnd - i);
-        // The first dot of the name (none stands among the blanks after it).
-        qsizetype dot = findCharacter(name, u'.');
+        // No dot stands among the blanks after the name.
+        if (dot >= 0)
+            dot -= i;
         const qsizetype open = equals + 1 < length && text[equals + 1] == u'"' ? equals + 1 : findCharacter(text, u'"', equals);
         if (open < 0)
             break;
@@ -901,7 +958,9 @@ QString nameAttribute(const QString& text)
 {
     static const QString name = QStringLiteral("Name");
     // Files write the name first; elsewhere it is searched for.
-    qsizetype at = text.startsWith(QLatin1String("Name=\"")) ? 0 : -1;
+    static constexpr char16_t first[] = u"Name=\"";
+    constexpr qsizetype firstLength = std::size(first) - 1;
+    qsizetype at = text.size() >= firstLength && std::equal(first, first + firstLength, text.utf16()) ? 0 : -1;
     if (at < 0)
         frxFindXMLProps(text, &name, &at, 1);
     if (at < 0)
