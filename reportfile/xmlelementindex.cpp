@@ -4,6 +4,7 @@
 #include "reportfile/xmlreader.h"
 #include "reportfile/xmltagscanner.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -12,7 +13,10 @@ bool oldFormatHeader(const XMLTag& header)
 {
     const QByteArrayView text(header.data + header.textStart, header.size - header.textStart);
     const qsizetype at = text.indexOf("version=");
-    const QByteArrayView version = at < 0 || at + 9 > text.size() ? QByteArrayView() : text.sliced(at + 9).first(std::min<qsizetype>(3, text.size() - at - 9));
+    // The three characters after version=" (fewer at the end).
+    if (at < 0 || at + 9 > text.size())
+        return false;
+    const QByteArrayView version = text.sliced(at + 9).first(std::min<qsizetype>(3, text.size() - at - 9));
     return version == "1.0" && text.indexOf("standalone=") < 0;
 }
 

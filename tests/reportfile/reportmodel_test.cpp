@@ -212,4 +212,40 @@ TEST(ReportModelTest, PagesListsTheDataPageFirst)
     EXPECT_EQ(report.DataPage()->Name(), QStringLiteral("DataPage1"));
 }
 
+// Sides of a frame find their frame by their place in it: in any view, in a
+// copy, and none for a line of its own.
+TEST(ReportModelTest, FrameSidesKnowTheirFrame)
+{
+    TfrxMemoView memo;
+    const TfrxFrame* frame = &memo.Frame;
+    const TfrxFrameLine* sides[] = {&memo.Frame.LeftLine, &memo.Frame.TopLine, &memo.Frame.RightLine, &memo.Frame.BottomLine};
+    for (const TfrxFrameLine* side : sides)
+        EXPECT_EQ(side->Frame(), frame);
+    const TfrxFrame copy(memo.Frame);
+    EXPECT_EQ(copy.BottomLine.Frame(), &copy);
+    EXPECT_EQ(TfrxFrameLine().Frame(), nullptr);
+
+    MemoOnBand m;
+    m.memo->Frame.SetWidth(2);
+    m.memo->Frame.TopLine.Width = 3;
+    EXPECT_TRUE(m.line().contains(QStringLiteral(R"(Frame.Width="2" Frame.TopLine.Width="3")"))) << m.line().toStdString();
+}
+
+// Seldom set texts take no storage while empty and read as ordinary texts.
+TEST(ReportModelTest, SeldomSetTextsReadAsTexts)
+{
+    TfrxMemoView memo;
+    EXPECT_TRUE(memo.URL.isEmpty());
+    EXPECT_EQ(memo.URL.toString(), QString());
+    memo.URL = QStringLiteral("https://example.org");
+    const TfrxMemoView* same = &memo;
+    const QString read = same->URL;
+    EXPECT_EQ(read, QStringLiteral("https://example.org"));
+    CompactString copied = memo.URL;
+    memo.URL = QString();
+    EXPECT_TRUE(memo.URL.isEmpty());
+    EXPECT_EQ(copied, QStringLiteral("https://example.org"));
+    EXPECT_NE(copied, memo.URL);
+}
+
 } // namespace

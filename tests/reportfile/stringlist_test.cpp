@@ -68,4 +68,35 @@ TEST(StringListTest, TextObjectTakesItsTextByEitherWay)
     EXPECT_EQ(info.ObjectText(memo), QStringLiteral("only\r\n"));
 }
 
+// One line is held without a list: lines added, counted, compared and
+// cleared act the same whichever way a list came to hold them.
+TEST(StringListTest, OneLineActsAsAListOfOne)
+{
+    TfrxStrings single;
+    single.SetText(QStringLiteral("a"));
+    TfrxStrings listed;
+    listed.SetLines({QStringLiteral("a")});
+    EXPECT_EQ(single.Count(), 1);
+    EXPECT_TRUE(single == listed);
+    EXPECT_EQ(single.Text(), listed.Text());
+
+    single.Add(QStringLiteral("b"));
+    listed.Add(QStringLiteral("b"));
+    EXPECT_EQ(single.Lines(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_TRUE(single == listed);
+
+    TfrxStrings other;
+    other.SetText(QStringLiteral("c"));
+    EXPECT_FALSE(other == listed);
+    other.Clear();
+    EXPECT_EQ(other.Count(), 0);
+    EXPECT_TRUE(other.Lines().isEmpty());
+    EXPECT_EQ(other.Text(), QString());
+
+    TfrxStrings emptyLine;
+    emptyLine.SetText(QStringLiteral("\r\n"));
+    EXPECT_EQ(emptyLine.Count(), 1);
+    EXPECT_EQ(emptyLine.Text(), QStringLiteral("\r\n"));
+}
+
 } // namespace
