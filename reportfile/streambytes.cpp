@@ -11,12 +11,15 @@ StreamBytes::StreamBytes(QIODevice* device) : m_device(device)
     const qint64 size = device->size() - m_start;
     if (size < 0)
         return;
-    if (auto* buffer = qobject_cast<QBuffer*>(device)) {
+    // In text mode the device's reads translate line ends; its own bytes
+    // would not be what a reader gets.
+    const bool raw = !device->isTextModeEnabled();
+    if (auto* buffer = qobject_cast<QBuffer*>(device); buffer && raw) {
         m_bytes = QByteArrayView(buffer->data()).sliced(m_start);
         m_valid = true;
         return;
     }
-    if (auto* file = qobject_cast<QFileDevice*>(device); file && size > 0) {
+    if (auto* file = qobject_cast<QFileDevice*>(device); file && raw && size > 0) {
         m_map = file->map(m_start, size);
         if (m_map) {
             m_mapped = file;

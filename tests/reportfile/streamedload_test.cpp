@@ -5,6 +5,7 @@
 #include "reporthelpers.h"
 #include "sequentialdevice.h"
 
+#include "reportfile/memoview.h"
 #include "reportfile/xmldocument.h"
 #include "reportfile/xmlelementindex.h"
 #include "reportfile/xmlreader.h"
@@ -198,6 +199,20 @@ TEST(StreamedLoadTest, FilesAreReadInPlaceAndLeftWhereTheDocumentEnds)
     EXPECT_TRUE(report.Errors().isEmpty());
     EXPECT_NE(report.FindObject(QStringLiteral("P")), nullptr);
     EXPECT_EQ(file.pos(), 6 + bytes.indexOf("trailing"));
+}
+
+TEST(StreamedLoadTest, TextModeDevicesAreReadAsTheyTranslate)
+{
+    QByteArray bytes = withHeader("<TfrxReport>\r\n<TfrxMemoView Name=\"M\" Hint=\"a\r\nb\"/>\r\n</TfrxReport>");
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly | QIODevice::Text);
+    RecordingReporter reporter;
+    TfrxReport report;
+    report.SetErrorReporter(&reporter);
+    report.LoadFromStream(&buffer);
+    const auto* memo = dynamic_cast<TfrxMemoView*>(report.FindObject(QStringLiteral("M")));
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->Hint.toString(), QStringLiteral("a\nb"));
 }
 
 } // namespace
