@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reportfile/compactstring.h"
+#include "reportfile/lazypart.h"
 #include "reportfile/persistent.h"
 
 #include <QHash>
@@ -83,9 +84,17 @@ public:
     std::function<void(TPersistent&, const QString&)> SetString;
     std::function<QVariant(const TPersistent&)> GetVariant;
     std::function<void(TPersistent&, const QVariant&)> SetVariant;
-    // References, nested objects and string lists.
+    // References, nested objects and string lists. GetObject gives an
+    // object to change; a nested object that is made on its first change
+    // (LazyPart) is read through ReadObject instead.
     std::function<TPersistent*(const TPersistent&)> GetObject;
     std::function<void(TPersistent&, TPersistent*)> SetObject;
+    std::function<const TPersistent*(const TPersistent&)> ReadObject;
+    // The object to read: nested objects not yet made read as their defaults.
+    const TPersistent* ObjectToRead(const TPersistent& object) const
+    {
+        return ReadObject ? ReadObject(object) : GetObject(object);
+    }
 
     bool IsStored(const TPersistent& object) const { return !Stored || Stored(object); }
     bool IsOrdinal() const;
@@ -346,6 +355,19 @@ public:
     {
         TfrxPropertyInfo& p = add(name, TfrxPropertyKind::Object);
         p.GetObject = objectGetter(get);
+        return *this;
+    }
+    // A nested object made on its first change.
+    template <class T, class K>
+    TfrxClassDeclaration& Object(const QString& name, LazyPart<T> K::*member)
+    {
+        TfrxPropertyInfo& p = add(name, TfrxPropertyKind::Object);
+        p.GetObject = [member](const TPersistent& o) -> TPersistent* {
+            return &(const_cast<C&>(static_cast<const C&>(o)).*member).edit();
+        };
+        p.ReadObject = [member](const TPersistent& o) -> const TPersistent* {
+            return &(static_cast<const C&>(o).*member).get();
+        };
         return *this;
     }
     TfrxClassDeclaration& Method(const QString& name)

@@ -19,7 +19,7 @@ struct MemoProperties
     static void BrushStyle(D& d) { d.Enumeration("BrushStyle", frxBrushStyleEnum(), &C::BrushStyle, 0); }
     static void CharSpacing(D& d) { d.Float("CharSpacing", &C::CharSpacing).StoredWhen([](const C& m) { return m.CharSpacing != 0; }); }
     static void Color(D& d) { d.Integer("Color", &C::Color, clNone); }
-    static void DisplayFormat(D& d) { d.Object("DisplayFormat", [](C& m) { return &m.DisplayFormat; }); }
+    static void DisplayFormat(D& d) { d.Object("DisplayFormat", &C::DisplayFormat); }
     static void Font(D& d)
     {
         d.Object("Font", [](C& m) { return &m.Font(); }).StoredWhen([](const C& m) { return !m.ParentFont(); });
@@ -31,8 +31,8 @@ struct MemoProperties
     static void HideZeros(D& d) { d.Boolean("HideZeros", &C::HideZeros, false); }
     static void Highlight(D& d)
     {
-        d.Object("Highlight", [](C& m) { return &m.Highlight; })
-            .StoredWhen([](const C& m) { return !m.Highlight.Condition.toString().trimmed().isEmpty(); });
+        d.Object("Highlight", &C::Highlight)
+            .StoredWhen([](const C& m) { return !m.Highlight.get().Condition.toString().trimmed().isEmpty(); });
     }
     static void Memo(D& d) { d.Object("Memo", [](C& m) { return &m.Memo; }); }
     static void ParentFont(D& d)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reportfile/lazypart.h"
 #include "reportfile/reportcomponent.h"
 #include "reportfile/stringlist.h"
 #include "reportfile/textappearance.h"
@@ -16,12 +17,13 @@ public:
 
     TfrxWideStrings Memo;
     double CharSpacing = 0;
-    TfrxFormat DisplayFormat;
+    // Seldom set: made on the first change (DisplayFormat.edit()).
+    LazyPart<TfrxFormat> DisplayFormat;
     QString ExpressionDelimiters = QStringLiteral("[,]");
     TfrxCustomMemoView* FlowTo = nullptr;
     double GapX = 2;
     double GapY = 1;
-    TfrxHighlight Highlight;
+    LazyPart<TfrxHighlight> Highlight;
     double LineSpacing = 2;
     double ParagraphGap = 0;
     CompactString Style;

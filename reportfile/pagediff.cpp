@@ -32,7 +32,7 @@ Resolved resolveByName(const TPersistent& obj, QStringView path)
         const TfrxPropertyInfo* nested = current->classInfo().FindProperty(path.left(dot));
         if (!nested || nested->Kind != TfrxPropertyKind::Object || !nested->GetObject)
             return {};
-        current = nested->GetObject(*current);
+        current = nested->ObjectToRead(*current);
         if (!current)
             return {};
         path = path.sliced(dot + 1);
@@ -89,7 +89,7 @@ PropertyChain chainOf(const TPersistent& obj, const char* path)
             return PropertyChain();
         const TfrxPropertyInfo* nested = current->classInfo().FindProperty(QString(rest.left(dot)));
         chain.steps[static_cast<size_t>(chain.count++)] = nested;
-        current = nested->GetObject(*current);
+        current = nested->ObjectToRead(*current);
         rest = rest.sliced(dot + 1);
     }
     chain.steps[static_cast<size_t>(chain.count++)] = resolved.property;
@@ -108,7 +108,7 @@ Resolved resolve(const TPersistent& obj, const char* path)
         return {};
     const TPersistent* holder = &obj;
     for (int i = 0; i < chain.count - 1; ++i) {
-        holder = chain.steps[static_cast<size_t>(i)]->GetObject(*holder);
+        holder = chain.steps[static_cast<size_t>(i)]->ObjectToRead(*holder);
         if (!holder)
             return {};
     }

@@ -353,10 +353,10 @@ void TfrxXMLSerializer::writeProperties(TPersistent* obj, QStringView add, TPers
             break;
         }
         case TfrxPropertyKind::Reference: {
-            const TPersistent* target = property->GetObject(*obj);
+            const TPersistent* target = property->ObjectToRead(*obj);
             const QString name = target ? referenceName(target) : QString();
             if (withAncestor) {
-                const TPersistent* ancestorTarget = ancestorProperty->GetObject(*ancestor);
+                const TPersistent* ancestorTarget = ancestorProperty->ObjectToRead(*ancestor);
                 const QString ancestorName = ancestorTarget ? referenceName(ancestorTarget) : QString();
                 if (!target && !ancestorTarget)
                     break;
@@ -370,12 +370,12 @@ void TfrxXMLSerializer::writeProperties(TPersistent* obj, QStringView add, TPers
             break;
         }
         case TfrxPropertyKind::StringList: {
-            const auto* list = dynamic_cast<const TfrxStrings*>(property->GetObject(*obj));
+            const auto* list = dynamic_cast<const TfrxStrings*>(property->ObjectToRead(*obj));
             if (!list)
                 break;
             const QString text = withoutTrailingLineBreak(list->Text());
             if (withAncestor && !m_serializeDefaultValues) {
-                const auto* ancestorList = dynamic_cast<const TfrxStrings*>(ancestorProperty->GetObject(*ancestor));
+                const auto* ancestorList = dynamic_cast<const TfrxStrings*>(ancestorProperty->ObjectToRead(*ancestor));
                 if (ancestorList && withoutTrailingLineBreak(ancestorList->Text()) == text)
                     break;
             }
@@ -383,16 +383,19 @@ void TfrxXMLSerializer::writeProperties(TPersistent* obj, QStringView add, TPers
             break;
         }
         case TfrxPropertyKind::Object: {
-            TPersistent* nested = property->GetObject(*obj);
+            const TPersistent* nested = property->ObjectToRead(*obj);
             if (!nested || nested->InheritsFrom<TfrxWideStrings>())
                 break;
-            TPersistent* ancestorNested = withAncestor ? ancestorProperty->GetObject(*ancestor) : nullptr;
+            const TPersistent* ancestorNested = withAncestor ? ancestorProperty->ObjectToRead(*ancestor) : nullptr;
             // The prefix of the nested names, on the stack: every object has a few nested ones.
             QVarLengthArray<QChar, 96> prefix;
             prefix.append(add.data(), add.size());
             prefix.append(property->Name.constData(), property->Name.size());
             prefix.append(QLatin1Char('.'));
-            appendObjectXML(nested, QStringView(prefix.constData(), prefix.size()), ancestorNested, out);
+            // Writing only reads (DefineProperties serves readers as well, so
+            // it takes the object as changeable).
+            appendObjectXML(const_cast<TPersistent*>(nested), QStringView(prefix.constData(), prefix.size()),
+                const_cast<TPersistent*>(ancestorNested), out);
             break;
         }
         case TfrxPropertyKind::Method:

@@ -26,10 +26,10 @@ enum ShiftMode { smDontShift, smAlways, smWhenOverlapped };
 MemoTextOptions memoOptions(const TfrxCustomMemoView& memo)
 {
     MemoTextOptions options;
-    options.displayFormat.kind = static_cast<TfrxFormatKind>(qBound(0, memo.DisplayFormat.Kind, 3));
-    options.displayFormat.formatStr = memo.DisplayFormat.FormatStr();
-    options.displayFormat.decimalSeparator = memo.DisplayFormat.DecimalSeparator;
-    options.displayFormat.thousandSeparator = memo.DisplayFormat.ThousandSeparator;
+    options.displayFormat.kind = static_cast<TfrxFormatKind>(qBound(0, memo.DisplayFormat.get().Kind, 3));
+    options.displayFormat.formatStr = memo.DisplayFormat.get().FormatStr();
+    options.displayFormat.decimalSeparator = memo.DisplayFormat.get().DecimalSeparator;
+    options.displayFormat.thousandSeparator = memo.DisplayFormat.get().ThousandSeparator;
     options.delimiters = ExpressionDelimiters::fromProperty(memo.ExpressionDelimiters);
     options.allowExpressions = memo.AllowExpressions;
     options.hideZeros = memo.HideZeros;
@@ -102,14 +102,14 @@ QString BandFiller::memoText(const TfrxCustomMemoView& source)
 
 void BandFiller::applyHighlight(TfrxCustomMemoView& copy)
 {
-    if (copy.Highlight.Condition.toString().trimmed().isEmpty())
+    if (copy.Highlight.get().Condition.toString().trimmed().isEmpty())
         return;
     try {
-        const QVariant value = m_evaluator.evaluate(copy.Highlight.Condition);
+        const QVariant value = m_evaluator.evaluate(copy.Highlight.get().Condition);
         if (value.toBool()) {
             copy.SetParentFont(false);
-            copy.SetFont(copy.Highlight.Font);
-            copy.Color = copy.Highlight.Color;
+            copy.SetFont(copy.Highlight.get().Font);
+            copy.Color = copy.Highlight.get().Color;
         }
     } catch (const ExpressionError& error) {
         addError(error.message());

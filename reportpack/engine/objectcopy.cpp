@@ -60,14 +60,17 @@ void copyPublishedProperties(const TPersistent& source, TPersistent& target)
             property->SetObject(target, property->GetObject(source));
             break;
         case TfrxPropertyKind::StringList: {
-            const auto* from = static_cast<const TfrxStrings*>(property->GetObject(source));
+            const auto* from = static_cast<const TfrxStrings*>(property->ObjectToRead(source));
             auto* to = static_cast<TfrxStrings*>(property->GetObject(target));
             if (from && to)
                 to->SetLines(from->Lines());
             break;
         }
         case TfrxPropertyKind::Object: {
-            const TPersistent* from = property->GetObject(source);
+            const TPersistent* from = property->ObjectToRead(source);
+            // Parts made on their first change that neither object has made stay unmade.
+            if (property->ReadObject && from == property->ObjectToRead(target))
+                break;
             TPersistent* to = property->GetObject(target);
             const TfrxClassInfo* info = from ? &from->classInfo() : nullptr;
             if (!to || !info || info != &to->classInfo())

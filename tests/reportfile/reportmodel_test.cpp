@@ -73,14 +73,14 @@ INSTANTIATE_TEST_SUITE_P(Memo, MemoAttributeTest,
             R"(ExpressionDelimiters="&#60;,&#62;")", ""},
         MemoAttributeCase{"SquareDelimiters", [](TfrxMemoView&) {}, "", "ExpressionDelimiters"},
         MemoAttributeCase{"GapX", [](TfrxMemoView& v) { v.GapX = 3; }, R"(GapX="3")", "GapY"},
-        MemoAttributeCase{"BlankHighlight", [](TfrxMemoView& v) { v.Highlight.Active = true; }, "", "Highlight"},
-        MemoAttributeCase{"Highlight", [](TfrxMemoView& v) { v.Highlight.Condition = QStringLiteral("1=1"); },
+        MemoAttributeCase{"BlankHighlight", [](TfrxMemoView& v) { v.Highlight.edit().Active = true; }, "", "Highlight"},
+        MemoAttributeCase{"Highlight", [](TfrxMemoView& v) { v.Highlight.edit().Condition = QStringLiteral("1=1"); },
             R"(Highlight.Font.Color="255")", ""},
-        MemoAttributeCase{"VeltraFormat", [](TfrxMemoView& v) { v.DisplayFormat.SetVeltraFormatStr(QStringLiteral("N2")); },
+        MemoAttributeCase{"VeltraFormat", [](TfrxMemoView& v) { v.DisplayFormat.edit().SetVeltraFormatStr(QStringLiteral("N2")); },
             R"(DisplayFormat.FormatStr="%g" DisplayFormat.VeltraFormatStr="N2")", ""},
         MemoAttributeCase{"FormatClearsVeltra", [](TfrxMemoView& v) {
-                v.DisplayFormat.SetVeltraFormatStr(QStringLiteral("N2"));
-                v.DisplayFormat.SetFormatStr(QStringLiteral("%2.2f"));
+                v.DisplayFormat.edit().SetVeltraFormatStr(QStringLiteral("N2"));
+                v.DisplayFormat.edit().SetFormatStr(QStringLiteral("%2.2f"));
             }, R"(DisplayFormat.FormatStr="%2.2f")", "VeltraFormatStr"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 

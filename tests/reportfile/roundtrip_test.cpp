@@ -134,8 +134,8 @@ void buildEveryClass(TfrxReport& report)
     memo->SetText(QStringLiteral("[Users.\"Name\"]"));
     memo->Frame.Typ = 15;
     memo->Frame.LeftLine.Width = 2;
-    memo->Highlight.Condition = QStringLiteral("Value < 0");
-    memo->DisplayFormat.SetVeltraFormatStr(QStringLiteral("N2"));
+    memo->Highlight.edit().Condition = QStringLiteral("Value < 0");
+    memo->DisplayFormat.edit().SetVeltraFormatStr(QStringLiteral("N2"));
     memo->SetParentFont(false);
     memo->Font().Style = 1;
     auto* sysMemo = title->CreateChild<TfrxSysMemoView>();
