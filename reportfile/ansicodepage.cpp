@@ -154,6 +154,17 @@ qsizetype decodeUtf8(const char* data, qsizetype size, char16_t* out)
             }
         }
 #endif
+        if (i + 8 <= size) {
+            quint64 word;
+            std::memcpy(&word, p + i, 8);
+            if (!(word & 0x8080808080808080ULL)) {
+                for (int k = 0; k < 8; ++k)
+                    out[written + k] = p[i + k];
+                i += 8;
+                written += 8;
+                continue;
+            }
+        }
         const unsigned char c = p[i];
         if (c < 0x80) {
             out[written++] = c;

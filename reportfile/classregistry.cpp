@@ -3,6 +3,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -38,9 +39,16 @@ bool sameAsciiMember(const char16_t* name, qsizetype size, const QString& member
 
 int TfrxEnumInfo::IndexOf(QStringView name) const
 {
+    // Files write members as declared: the same characters first.
+    const char16_t* text = name.utf16();
+    for (int i = 0; i < m_names.size(); ++i) {
+        const QString& member = m_names[i];
+        if (member.size() == name.size()
+            && std::memcmp(member.constData(), text, static_cast<size_t>(name.size()) * sizeof(char16_t)) == 0)
+            return i;
+    }
     // An ASCII name against ASCII members: ignoring case is folding A..Z,
     // without a library call per member.
-    const char16_t* text = name.utf16();
     bool ascii = m_asciiNames;
     for (qsizetype k = 0; ascii && k < name.size(); ++k)
         ascii = text[k] < 0x80;
