@@ -14,7 +14,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <random>
@@ -25,6 +24,8 @@ struct Loaded
 {
     QByteArray saved;
     QStringList errors;
+    // Apart: a report without one takes the time of its load.
+    double created;
 };
 
 Loaded load(QIODevice* device)
@@ -33,9 +34,9 @@ Loaded load(QIODevice* device)
     TfrxReport report;
     report.SetErrorReporter(&reporter);
     report.LoadFromStream(device);
-    // A report without a creation date takes the time of its load.
-    static const QRegularExpression created(QStringLiteral(" ReportOptions\\.CreateDate=\"[^\"]*\""));
-    return {QString::fromUtf8(saveBytes(report)).remove(created).toUtf8(), report.Errors()};
+    const double created = report.ReportOptions.CreateDate;
+    report.ReportOptions.CreateDate = 0;
+    return {saveBytes(report), report.Errors(), created};
 }
 
 // Where the document reader leaves a device that holds bytes.
@@ -66,6 +67,7 @@ bool expectSameLoad(const QByteArray& bytes, const std::string& what)
     const Loaded actual = load(&buffer);
     EXPECT_EQ(actual.errors, expected.errors);
     EXPECT_EQ(actual.saved, expected.saved);
+    EXPECT_NEAR(actual.created, expected.created, 0.001);
     XMLElementIndex index;
     const bool direct = index.Read(bytes);
     if (direct) {
@@ -104,6 +106,8 @@ TEST(StreamedLoadTest, OddTemplatesLoadAsTheirDocument)
         {"unknown class and its children", withHeader("<TfrxReport><TNoSuch Name=\"X\">" + memo + "</TNoSuch>" + page + "</TfrxReport>"), true},
         {"inherited element without ancestor", withHeader("<TfrxReport><inherited Name=\"Gone\">" + memo + "</inherited></TfrxReport>"), true},
         {"parking marker on an empty element", withHeader("<TfrxReport><TfrxMemoView Name=\"M\" ld=\"0\"/></TfrxReport>"), true},
+        {"value that swallows the next name",
+            withHeader("<TfrxReport ReportOptions.Author=\"a) ReportOptions.CreateDate=\"46369.5\">" + page + "</TfrxReport>"), true},
         {"bad values", withHeader("<TfrxReport><TfrxMemoView Name=\"M\" Left=\"x\" HAlign=\"haNowhere\" Frame.Typ=\"q\"/></TfrxReport>"), true},
         {"unterminated value", withHeader("<TfrxReport><TfrxMemoView Name=\"M\" Text=\"abc/></TfrxReport>"), true},
         {"old format header", "<?xml version=\"1.0\"?><TfrxReport><TfrxMemoView Name=\"M\" Text=\"\xD2\xE5\xEA\xF1\xF2\"/></TfrxReport>", true},

@@ -8,8 +8,8 @@
 #include "reportfile/report.h"
 
 #include <QBuffer>
-#include <QRegularExpression>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -19,6 +19,8 @@ struct Loaded
 {
     QByteArray saved;
     QStringList errors;
+    // Apart: a report without one takes the time of its load.
+    double created;
 };
 
 Loaded load(QIODevice* device)
@@ -26,13 +28,13 @@ Loaded load(QIODevice* device)
     TfrxReport report;
     report.EngineOptions.NewSilentMode = TfrxEngineOptions::simSilent;
     report.LoadFromStream(device);
+    const double created = report.ReportOptions.CreateDate;
+    report.ReportOptions.CreateDate = 0;
     QByteArray saved;
     QBuffer buffer(&saved);
     buffer.open(QIODevice::WriteOnly);
     report.SaveToStream(&buffer);
-    // A report without a creation date takes the time of its load.
-    static const QRegularExpression created(QStringLiteral(" ReportOptions\\.CreateDate=\"[^\"]*\""));
-    return {QString::fromUtf8(saved).remove(created).toUtf8(), report.Errors()};
+    return {saved, report.Errors(), created};
 }
 
 } // namespace
@@ -48,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     SequentialDevice sequential(bytes);
     const Loaded throughDocument = load(&sequential);
-    if (direct.saved != throughDocument.saved || direct.errors != throughDocument.errors)
+    if (direct.saved != throughDocument.saved || direct.errors != throughDocument.errors
+        || std::abs(direct.created - throughDocument.created) > 0.001)
         std::abort();
     TfrxReport again;
     again.EngineOptions.NewSilentMode = TfrxEngineOptions::simSilent;
