@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <random>
@@ -36,7 +37,9 @@ Loaded load(QIODevice* device)
     report.LoadFromStream(device);
     const double created = report.ReportOptions.CreateDate;
     report.ReportOptions.CreateDate = 0;
-    return {saveBytes(report), report.Errors(), created};
+    // An inherited template writes the date its missing ancestor took.
+    static const QRegularExpression date(QStringLiteral(" ReportOptions\\.CreateDate=\"[0-9.E+-]*\""));
+    return {QString::fromUtf8(saveBytes(report)).remove(date).toUtf8(), report.Errors(), created};
 }
 
 // Where the document reader leaves a device that holds bytes.
@@ -108,6 +111,7 @@ TEST(StreamedLoadTest, OddTemplatesLoadAsTheirDocument)
         {"parking marker on an empty element", withHeader("<TfrxReport><TfrxMemoView Name=\"M\" ld=\"0\"/></TfrxReport>"), true},
         {"value that swallows the next name",
             withHeader("<TfrxReport ReportOptions.Author=\"a) ReportOptions.CreateDate=\"46369.5\">" + page + "</TfrxReport>"), true},
+        {"parent report that is missing", withHeader("<TfrxReport ParentReport=\"no-such-parent.fr3\">" + page + "</TfrxReport>"), true},
         {"bad values", withHeader("<TfrxReport><TfrxMemoView Name=\"M\" Left=\"x\" HAlign=\"haNowhere\" Frame.Typ=\"q\"/></TfrxReport>"), true},
         {"unterminated value", withHeader("<TfrxReport><TfrxMemoView Name=\"M\" Text=\"abc/></TfrxReport>"), true},
         {"old format header", "<?xml version=\"1.0\"?><TfrxReport><TfrxMemoView Name=\"M\" Text=\"\xD2\xE5\xEA\xF1\xF2\"/></TfrxReport>", true},

@@ -8,6 +8,7 @@
 #include "reportfile/report.h"
 
 #include <QBuffer>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <cstdint>
@@ -34,7 +35,9 @@ Loaded load(QIODevice* device)
     QBuffer buffer(&saved);
     buffer.open(QIODevice::WriteOnly);
     report.SaveToStream(&buffer);
-    return {saved, report.Errors(), created};
+    // An inherited template writes the date its missing ancestor took.
+    static const QRegularExpression date(QStringLiteral(" ReportOptions\\.CreateDate=\"[0-9.E+-]*\""));
+    return {QString::fromUtf8(saved).remove(date).toUtf8(), report.Errors(), created};
 }
 
 } // namespace
