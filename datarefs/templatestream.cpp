@@ -4,8 +4,7 @@
 #include "datarefs/elementscan_p.h"
 #include "reportfile/ansicodepage.h"
 #include "reportfile/bytemasks.h"
-#include "reportfile/xmlreader.h"
-#include "reportfile/xmltagscanner.h"
+#include "reportfile/xmlelementindex.h"
 #include "reportfile/xmltext.h"
 #include "reportpack/script/scriptlanguage.h"
 
@@ -15,9 +14,9 @@
 #include <cstring>
 
 
-// Every rule below mirrors TfrxXMLReader and TfrxXMLItem: where a tag ends,
-// how a name and its attribute text are split off, which end tags close an
-// element, where an attribute name may stand and how its value is decoded.
+// The elements are found as the document reader finds them (XMLElementIndex);
+// the rules below mirror TfrxXMLItem: where an attribute name may stand and
+// how its value is decoded.
 // The attribute text is not decoded as a whole; that is the same only while
 // every ASCII byte stays the same character at the same place and no other
 // byte becomes one, which the checks that raise Undecided make sure of.
@@ -30,14 +29,6 @@ struct Undecided {};
 unsigned char asciiLower(unsigned char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
-}
-
-// Element and end tag names are decoded in the ANSI code page and compared
-// without regard to case: only ASCII names compare the same as bytes.
-void requireAscii(QByteArrayView name)
-{
-    if (!isAscii(name.data(), name.size())) [[unlikely]]
-        throw Undecided();
 }
 
 // Attribute names looked up together, as TfrxXMLItem::FindProps does.
@@ -196,16 +187,9 @@ qsizetype decodeValue(QByteArrayView bytes, char16_t* out, bool references)
             ++i;
             continue;
         }
-        char32_t code;
-        const int length = readUtf8Sequence(p, size, i, code);
+        const int length = appendUtf8Sequence(p, size, i, out, written);
         if (length == 0)
             return NotUtf8;
-        if (QChar::requiresSurrogates(code)) {
-            out[written++] = QChar::highSurrogate(code);
-            out[written++] = QChar::lowSurrogate(code);
-        } else {
-            out[written++] = static_cast<char16_t>(code);
-        }
         i += length;
     }
     return written;
@@ -280,19 +264,27 @@ class TemplateStreamReader
 public:
     TemplateStreamReader(TScanContext& context, QByteArrayView bytes)
         : m_context(context)
-        , m_tags(bytes)
+        , m_bytes(bytes)
         , m_elementNames(scannedAttributeNames(), scannedAttributeCount)
     {
     }
 
     TemplateStreamResult read(qsizetype* consumed)
     {
-        XMLTag header;
-        readTag(header);
-        if (header.nameLength < 4 || std::memcmp(header.data, "?xml", 4) != 0)
+        XMLElementIndex elements;
+        if (!elements.Read(m_bytes))
             throw Undecided();
-        readElement(0);
-        *consumed = m_tags.position();
+        for (const XMLElementIndex::Element& element : elements.Elements()) {
+            // The document decodes the attribute text as a whole, dropping a
+            // byte order mark at its start; all places in it would shift.
+            if (element.text.startsWith("\xEF\xBB\xBF")) [[unlikely]]
+                throw Undecided();
+            if (element.depth == 0)
+                visitRoot(element.name, element.text);
+            else if (m_template)
+                scanElementReferences(m_context, StreamElement(element.name, element.text, m_elementNames, m_values));
+        }
+        *consumed = elements.Consumed();
         if (!m_template)
             return TemplateStreamResult::NoTemplate;
         ScanScript(m_context, m_script, true);
@@ -300,73 +292,15 @@ public:
     }
 
 private:
-    void readTag(XMLTag& tag);
-    bool readElement(int depth);
     void visitRoot(QByteArrayView name, QByteArrayView text);
 
     TScanContext& m_context;
-    XMLTagScanner m_tags;
+    QByteArrayView m_bytes;
     AttributeNames m_elementNames;
     QString m_values[scannedAttributeCount];
-    // The name of the end tag (or empty tag) that ended the last child list.
-    QByteArrayView m_endName;
     bool m_template = false;
     QString m_script;
 };
-
-void TemplateStreamReader::readTag(XMLTag& tag)
-{
-    if (!m_tags.next(tag))
-        throw Undecided();
-}
-
-bool TemplateStreamReader::readElement(int depth)
-{
-    if (depth > TfrxXMLReader::MaxDepth)
-        throw Undecided();
-    XMLTag tag;
-    readTag(tag);
-    if (tag.nameLength == 0 || tag.data[0] == '/') {
-        m_endName = QByteArrayView(tag.data, tag.nameLength);
-        requireAscii(m_endName);
-        return false;
-    }
-    bool empty = false;
-    qsizetype nameLength = tag.nameLength;
-    if (tag.data[nameLength - 1] == '/') {
-        --nameLength;
-        empty = true;
-    }
-    const QByteArrayView name(tag.data, nameLength);
-    requireAscii(name);
-    QByteArrayView text;
-    qsizetype textLength = tag.size - tag.textStart;
-    if (textLength > 0) {
-        if (!empty && tag.data[tag.textStart + textLength - 1] == '/') {
-            --textLength;
-            empty = true;
-        }
-        text = QByteArrayView(tag.data + tag.textStart, textLength);
-        // The document decodes the attribute text as a whole, dropping a byte
-        // order mark at its start; all places in it would shift.
-        if (text.startsWith("\xEF\xBB\xBF")) [[unlikely]]
-            throw Undecided();
-    }
-    if (depth == 0)
-        visitRoot(name, text);
-    else if (m_template)
-        scanElementReferences(m_context, StreamElement(name, text, m_elementNames, m_values));
-    if (empty)
-        return true;
-    if (holdsParkingMarker(text))
-        throw Undecided();
-    while (readElement(depth + 1)) {
-    }
-    if (!m_endName.isEmpty()
-        && !(m_endName[0] == '/' && sameAsciiNoCase(m_endName.sliced(1), name)))
-        throw Undecided();
-    return true;
-}
 
 void TemplateStreamReader::visitRoot(QByteArrayView name, QByteArrayView text)
 {

@@ -171,16 +171,9 @@ qsizetype decodeUtf8(const char* data, qsizetype size, char16_t* out)
             ++i;
             continue;
         }
-        char32_t code;
-        const int length = readUtf8Sequence(p, size, i, code);
+        const int length = appendUtf8Sequence(p, size, i, out, written);
         if (length == 0)
             return -1;
-        if (QChar::requiresSurrogates(code)) {
-            out[written++] = QChar::highSurrogate(code);
-            out[written++] = QChar::lowSurrogate(code);
-        } else {
-            out[written++] = static_cast<char16_t>(code);
-        }
         i += length;
     }
     return written;

@@ -52,6 +52,23 @@ inline int readUtf8Sequence(const unsigned char* p, qsizetype size, qsizetype i,
     return extra + 1;
 }
 
+// The same sequence as UTF-16 appended to out at written (one unit, or a
+// surrogate pair); its length in bytes, or 0 (nothing appended).
+inline int appendUtf8Sequence(const unsigned char* p, qsizetype size, qsizetype i, char16_t* out, qsizetype& written)
+{
+    char32_t code;
+    const int length = readUtf8Sequence(p, size, i, code);
+    if (length == 0)
+        return 0;
+    if (QChar::requiresSurrogates(code)) {
+        out[written++] = QChar::highSurrogate(code);
+        out[written++] = QChar::lowSurrogate(code);
+    } else {
+        out[written++] = static_cast<char16_t>(code);
+    }
+    return length;
+}
+
 // True when data is well-formed UTF-8 (no overlong forms, no surrogates, nothing
 // above U+10FFFF), exactly the bytes that QString::fromUtf8 decodes without loss.
 bool isValidUtf8(const char* data, qsizetype size);

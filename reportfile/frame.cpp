@@ -2,8 +2,6 @@
 
 #include "reportfile/classregistry.h"
 
-#include <initializer_list>
-
 const TfrxEnumInfo& frxFrameStyleEnum()
 {
     static const TfrxEnumInfo info(QStringLiteral("TfrxFrameStyle"),
@@ -24,8 +22,7 @@ const TfrxFrame* TfrxFrameSide<Side>::Frame() const
     // a frame of its own.
     static const std::ptrdiff_t offset = [] {
         const TfrxFrame probe;
-        const TfrxFrameLine* sides[] = {&probe.LeftLine, &probe.TopLine, &probe.RightLine, &probe.BottomLine};
-        return reinterpret_cast<const char*>(sides[Side]) - reinterpret_cast<const char*>(&probe);
+        return reinterpret_cast<const char*>(probe.Sides()[Side]) - reinterpret_cast<const char*>(&probe);
     }();
     return reinterpret_cast<const TfrxFrame*>(reinterpret_cast<const char*>(this) - offset);
 }
@@ -49,35 +46,31 @@ TfrxFrame& TfrxFrame::operator=(const TfrxFrame& other)
     Style = other.Style;
     Typ = other.Typ;
     Width = other.Width;
-    TfrxFrameLine* mine[] = {&LeftLine, &TopLine, &RightLine, &BottomLine};
-    const TfrxFrameLine* theirs[] = {&other.LeftLine, &other.TopLine, &other.RightLine, &other.BottomLine};
-    for (int i = 0; i < 4; ++i) {
-        mine[i]->Color = theirs[i]->Color;
-        mine[i]->Style = theirs[i]->Style;
-        mine[i]->Width = theirs[i]->Width;
-    }
+    const auto theirs = other.Sides();
+    for (int i = 0; TfrxFrameLine* side : Sides())
+        *side = *theirs[static_cast<size_t>(i++)];
     return *this;
 }
 
 void TfrxFrame::SetColor(int color)
 {
     Color = color;
-    for (TfrxFrameLine* line : std::initializer_list<TfrxFrameLine*>{&LeftLine, &TopLine, &RightLine, &BottomLine})
-        line->Color = color;
+    for (TfrxFrameLine* side : Sides())
+        side->Color = color;
 }
 
 void TfrxFrame::SetStyle(int style)
 {
     Style = style;
-    for (TfrxFrameLine* line : std::initializer_list<TfrxFrameLine*>{&LeftLine, &TopLine, &RightLine, &BottomLine})
-        line->Style = style;
+    for (TfrxFrameLine* side : Sides())
+        side->Style = style;
 }
 
 void TfrxFrame::SetWidth(double width)
 {
     Width = width;
-    for (TfrxFrameLine* line : std::initializer_list<TfrxFrameLine*>{&LeftLine, &TopLine, &RightLine, &BottomLine})
-        line->Width = width;
+    for (TfrxFrameLine* side : Sides())
+        side->Width = width;
 }
 
 const TfrxClassInfo& TfrxFrameLine::staticClassInfo()

@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+#include <array>
+
 class TfrxEnumInfo;
 class TfrxFrame;
 
@@ -66,6 +68,10 @@ public:
     TfrxFrameSide<3> BottomLine;
 
     // Sets colour, style or width of the frame and of every line.
+    // The sides, left, top, right and bottom.
+    std::array<TfrxFrameLine*, 4> Sides() { return {&LeftLine, &TopLine, &RightLine, &BottomLine}; }
+    std::array<const TfrxFrameLine*, 4> Sides() const { return {&LeftLine, &TopLine, &RightLine, &BottomLine}; }
+
     void SetColor(int color);
     void SetStyle(int style);
     void SetWidth(double width);

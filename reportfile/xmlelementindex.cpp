@@ -9,6 +9,42 @@
 
 namespace {
 
+// Whether two names are the same ignoring the case of ASCII letters, as the
+// reader compares an end tag with its element's name (names beyond ASCII
+// are compared after decoding, which bytes cannot stand for).
+bool sameAsciiNoCase(QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() != b.size())
+        return false;
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; };
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+// Whether an element's attribute text holds the marker " ld=\"0\"" by
+// which the reader parks an element (it searches the decoded text without
+// regard to case; the marker's characters are all ASCII, so they stand
+// alike in the bytes).
+bool holdsParkingMarker(QByteArrayView text)
+{
+    static constexpr char marker[] = " ld=\"0\"";
+    constexpr qsizetype length = sizeof(marker) - 1;
+    const char* data = text.data();
+    for (qsizetype from = 0; from < text.size();) {
+        const void* found = std::memchr(data + from, '=', static_cast<size_t>(text.size() - from));
+        if (!found)
+            return false;
+        const qsizetype equal = static_cast<const char*>(found) - data;
+        if (equal >= 3 && equal + 3 < text.size() && sameAsciiNoCase(text.sliced(equal - 3, length), marker))
+            return true;
+        from = equal + 1;
+    }
+    return false;
+}
+
 bool oldFormatHeader(const XMLTag& header)
 {
     const QByteArrayView text(header.data + header.textStart, header.size - header.textStart);

@@ -5,35 +5,6 @@
 #include <bit>
 #include <cstring>
 
-bool sameAsciiNoCase(QByteArrayView a, QByteArrayView b)
-{
-    if (a.size() != b.size())
-        return false;
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; };
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
-}
-
-bool holdsParkingMarker(QByteArrayView text)
-{
-    static constexpr char marker[] = " ld=\"0\"";
-    constexpr qsizetype length = sizeof(marker) - 1;
-    const char* data = text.data();
-    for (qsizetype from = 0; from < text.size();) {
-        const void* found = std::memchr(data + from, '=', static_cast<size_t>(text.size() - from));
-        if (!found)
-            return false;
-        const qsizetype equal = static_cast<const char*>(found) - data;
-        if (equal >= 3 && equal + 3 < text.size() && sameAsciiNoCase(text.sliced(equal - 3, length), marker))
-            return true;
-        from = equal + 1;
-    }
-    return false;
-}
-
 bool XMLTagScanner::next(XMLTag& tag)
 {
     for (;;) {

@@ -15,17 +15,6 @@ struct XMLTag
     QByteArrayView name() const { return QByteArrayView(data, nameLength); }
 };
 
-// Whether two names are the same ignoring the case of ASCII letters, as the
-// reader compares an end tag with its element's name (names beyond ASCII
-// are compared after decoding, which bytes cannot stand for).
-bool sameAsciiNoCase(QByteArrayView a, QByteArrayView b);
-
-// Whether an element's attribute text holds the marker " ld=\"0\"" by
-// which the reader parks an element (it searches the decoded text without
-// regard to case; the marker's characters are all ASCII, so they stand
-// alike in the bytes).
-bool holdsParkingMarker(QByteArrayView text);
-
 // The tags of a document held in memory, found by the reader's rules:
 // text between tags is skipped, comments end at "-->" as the reader counts
 // dashes, and where the bytes run out between tags (or inside a comment) an

@@ -3,7 +3,7 @@
 // goes through the document. Both must give the same objects, messages and
 // stream position, on whole and on damaged files.
 #include "reporthelpers.h"
-#include "sequentialdevice.h"
+#include "loadcomparison.h"
 
 #include "reportfile/memoview.h"
 #include "reportfile/xmldocument.h"
@@ -14,33 +14,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <random>
 
 namespace {
-
-struct Loaded
-{
-    QByteArray saved;
-    QStringList errors;
-    // Apart: a report without one takes the time of its load.
-    double created;
-};
-
-Loaded load(QIODevice* device)
-{
-    RecordingReporter reporter;
-    TfrxReport report;
-    report.SetErrorReporter(&reporter);
-    report.LoadFromStream(device);
-    const double created = report.ReportOptions.CreateDate;
-    report.ReportOptions.CreateDate = 0;
-    // An inherited template writes the date its missing ancestor took.
-    static const QRegularExpression date(QStringLiteral(" ReportOptions\\.CreateDate=\"[0-9.E+-]*\""));
-    return {QString::fromUtf8(saveBytes(report)).remove(date).toUtf8(), report.Errors(), created};
-}
 
 // Where the document reader leaves a device that holds bytes.
 qint64 documentEnd(const QByteArray& bytes)
@@ -63,11 +41,11 @@ bool expectSameLoad(const QByteArray& bytes, const std::string& what)
 {
     SCOPED_TRACE(what);
     SequentialDevice sequential(bytes);
-    const Loaded expected = load(&sequential);
+    const LoadedReport expected = loadForComparison(&sequential);
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    const Loaded actual = load(&buffer);
+    const LoadedReport actual = loadForComparison(&buffer);
     EXPECT_EQ(actual.errors, expected.errors);
     EXPECT_EQ(actual.saved, expected.saved);
     EXPECT_NEAR(actual.created, expected.created, 0.001);
