@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <bit>
 #include <cstring>
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -144,12 +145,17 @@ qsizetype decodeUtf8(const char* data, qsizetype size, char16_t* out)
 #if defined(__SSE2__) || defined(_M_X64)
         if (i + 16 <= size) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            if (!_mm_movemask_epi8(bytes)) {
+            const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+            // The ASCII bytes before the first other one are taken with the
+            // block: the units written after them are written over next.
+            // (Sixteen units fit: out has a unit per byte, and written <= i.)
+            const int ascii = high ? std::countr_zero(high) : 16;
+            if (ascii > 0) {
                 const __m128i zero = _mm_setzero_si128();
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out + written), _mm_unpacklo_epi8(bytes, zero));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out + written + 8), _mm_unpackhi_epi8(bytes, zero));
-                i += 16;
-                written += 16;
+                i += ascii;
+                written += ascii;
                 continue;
             }
         }
@@ -169,6 +175,12 @@ qsizetype decodeUtf8(const char* data, qsizetype size, char16_t* out)
         if (c < 0x80) {
             out[written++] = c;
             ++i;
+            continue;
+        }
+        // Two-byte sequences (Cyrillic, Greek, accented Latin) the short way.
+        if (c >= 0xC2 && c <= 0xDF && i + 1 < size && (p[i + 1] & 0xC0) == 0x80) {
+            out[written++] = static_cast<char16_t>(((c & 0x1F) << 6) | (p[i + 1] & 0x3F));
+            i += 2;
             continue;
         }
         const int length = appendUtf8Sequence(p, size, i, out, written);

@@ -9,6 +9,7 @@
 #include "reportfile/globalcomponents.h"
 #include "reportfile/propertystream.h"
 #include "reportfile/reportfileerrors.h"
+#include "reportfile/unitcopy.h"
 #include "reportfile/stringlist.h"
 #include "reportfile/utf8.h"
 #include "reportfile/valuetext.h"
@@ -109,10 +110,11 @@ std::size_t elementCount(const TfrxXMLItem* item)
 // and are copied once.
 QString xmlValueText(QStringView value)
 {
-    for (const QChar c : value)
-        if (c == u'&')
-            return frxXMLToStr(value);
-    return value.toString();
+    if (findCharacter(value, u'&') >= 0)
+        return frxXMLToStr(value);
+    QString text(value.size(), Qt::Uninitialized);
+    copyUnits(reinterpret_cast<char16_t*>(text.data()), value.utf16(), value.size());
+    return text;
 }
 
 constexpr std::size_t kPropertyCacheSize = 256;
@@ -528,23 +530,34 @@ void TfrxXMLSerializer::readPropData(TPersistent* obj, const QString& hex)
     }
 }
 
-void TfrxXMLSerializer::applyProperty(TPersistent* obj, const TfrxPropertyInfo& property, QStringView value)
+namespace {
+
+bool isOrdinalKind(TfrxPropertyKind kind)
 {
-    switch (property.Kind) {
+    switch (kind) {
     case TfrxPropertyKind::Integer:
     case TfrxPropertyKind::Char:
     case TfrxPropertyKind::WideChar:
-        property.SetOrdinal(*obj, frxStrToInt(value));
-        break;
     case TfrxPropertyKind::Int64:
-        property.SetOrdinal(*obj, frxStrToInt64(value));
-        break;
+    case TfrxPropertyKind::Set:
+    case TfrxPropertyKind::Enumeration:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The ordinal a value gives a property of an ordinal kind; bad values throw.
+qint64 ordinalValue(const TfrxPropertyInfo& property, QStringView value)
+{
+    switch (property.Kind) {
+    case TfrxPropertyKind::Int64:
+        return frxStrToInt64(value);
     case TfrxPropertyKind::Set: {
         qint64 mask = frxStrToInt(value);
         if (property.Enum && property.Enum->Names().size() < 63)
             mask &= (qint64(1) << property.Enum->Names().size()) - 1;
-        property.SetOrdinal(*obj, mask);
-        break;
+        return mask;
     }
     case TfrxPropertyKind::Enumeration: {
         const qsizetype count = property.Enum ? property.Enum->Names().size() : 0;
@@ -555,9 +568,22 @@ void TfrxXMLSerializer::applyProperty(TPersistent* obj, const TfrxPropertyInfo& 
         // Out-of-range ordinals are refused: enum-typed setters must never see them.
         if (ordinal < 0 || ordinal >= count)
             throw EPropertyError(QStringLiteral("Invalid property element: %1").arg(value).toStdString());
-        property.SetOrdinal(*obj, ordinal);
-        break;
+        return ordinal;
     }
+    default:
+        return frxStrToInt(value);
+    }
+}
+
+} // namespace
+
+void TfrxXMLSerializer::applyProperty(TPersistent* obj, const TfrxPropertyInfo& property, QStringView value)
+{
+    if (isOrdinalKind(property.Kind)) {
+        property.SetOrdinal(*obj, ordinalValue(property, value));
+        return;
+    }
+    switch (property.Kind) {
     case TfrxPropertyKind::Float:
         property.SetFloat(*obj, frxStrToFloat(value));
         break;
@@ -592,25 +618,35 @@ enum class AttributeKind : quint8 {
 // Longer names are resolved anew each time; no published name comes close.
 constexpr qsizetype kCachedNameLength = 24;
 
-bool sameName(const char16_t* cached, QStringView name)
+template <class Word>
+Q_ALWAYS_INLINE bool sameWord(const void* a, const void* b)
 {
-    // Four characters a step: names are short, and a loop per character
-    // costs a mispredicted branch at its end.
-    const char16_t* text = name.utf16();
-    const qsizetype size = name.size();
-    qsizetype i = 0;
-    for (; i + 4 <= size; i += 4) {
-        quint64 a;
-        quint64 b;
-        std::memcpy(&a, cached + i, sizeof a);
-        std::memcpy(&b, text + i, sizeof b);
-        if (a != b)
-            return false;
+    Word x;
+    Word y;
+    std::memcpy(&x, a, sizeof x);
+    std::memcpy(&y, b, sizeof y);
+    return x == y;
+}
+
+// Whether size units at a and b agree. Names are short: four units a step,
+// and the last step overlaps the one before instead of a loop per unit,
+// whose end costs a mispredicted branch.
+Q_ALWAYS_INLINE bool sameUnits(const char16_t* a, const char16_t* b, qsizetype size)
+{
+    if (size >= 4) {
+        for (qsizetype i = 0; i + 4 < size; i += 4)
+            if (!sameWord<quint64>(a + i, b + i))
+                return false;
+        return sameWord<quint64>(a + size - 4, b + size - 4);
     }
-    for (; i < size; ++i)
-        if (cached[i] != text[i])
-            return false;
-    return true;
+    if (size >= 2)
+        return sameWord<quint32>(a, b) && sameWord<quint32>(a + size - 2, b + size - 2);
+    return size == 0 || a[0] == b[0];
+}
+
+Q_ALWAYS_INLINE bool sameName(const char16_t* cached, QStringView name)
+{
+    return sameUnits(cached, name.utf16(), name.size());
 }
 
 // The '=' after the attribute name that starts at from (-1: none), and in
@@ -663,29 +699,60 @@ struct TfrxXMLSerializer::AttributeMeaning
     bool component = false;
 };
 
+namespace {
+
+// Dotted names that lead through more nested objects are resolved anew each time.
+constexpr int kCachedPathLength = 3;
+// Longer numbers and names of members are converted anew each time.
+constexpr qsizetype kRememberedValueLength = 12;
+
+} // namespace
+
+// What a whole attribute name, dots included, does to an object of one class.
 struct TfrxXMLSerializer::PropertyCacheEntry
 {
     const TfrxClassInfo* info = nullptr;
     qsizetype length = -1;
-    char16_t name[kCachedNameLength] = {};
+    // The name and the '="' after it.
+    char16_t name[kCachedNameLength + 2] = {};
+    // The first dot of the name, or -1.
+    qsizetype dot = -1;
+    // The nested objects the parts before the dots lead through: the
+    // property that gives each and the class it had when the name was
+    // resolved (an object of another class is resolved anew).
+    struct Step
+    {
+        const TfrxPropertyInfo* property = nullptr;
+        const TfrxClassInfo* info = nullptr;
+    };
+    Step path[kCachedPathLength];
+    int pathLength = 0;
+    // What the last part does to the last object.
     AttributeMeaning meaning;
-    // The entry asked for after this one the last time: elements of a class
-    // mostly repeat their attributes in one order.
-    PropertyCacheEntry* next = nullptr;
+    // The number or enumeration member read last, and what it gave:
+    // objects of a class share most values (sizes, alignments, frames).
+    qsizetype valueLength = -1;
+    char16_t value[kRememberedValueLength] = {};
+    qint64 ordinal = 0;
+    double number = 0;
+    // The entries asked for after this one the last two times: elements of
+    // a class mostly repeat their attributes in one order, some of them
+    // left out where they keep their defaults.
+    PropertyCacheEntry* next[2] = {};
+
+    const TfrxClassInfo& lastInfo() const { return pathLength ? *path[pathLength - 1].info : *info; }
+    // The name stands at from, followed by '="'.
+    bool standsAt(const char16_t* text, qsizetype size, qsizetype from) const
+    {
+        return from + length + 2 <= size && sameUnits(name, text + from, length + 2);
+    }
 };
 
-TfrxXMLSerializer::AttributeMeaning TfrxXMLSerializer::attributeMeaning(
-    TPersistent* object, const TfrxClassInfo& info, QStringView name)
+TfrxXMLSerializer::PropertyCacheEntry* TfrxXMLSerializer::findEntry(
+    TPersistent* object, const TfrxClassInfo& info, QStringView name, qsizetype dot)
 {
-    if (name.size() > kCachedNameLength) {
-        m_lastEntry = nullptr;
-        return resolveAttribute(object, info, name);
-    }
-    PropertyCacheEntry* predicted = m_lastEntry ? m_lastEntry->next : nullptr;
-    if (predicted && predicted->info == &info && predicted->length == name.size() && sameName(predicted->name, name)) {
-        m_lastEntry = predicted;
-        return predicted->meaning;
-    }
+    if (name.size() > kCachedNameLength)
+        return nullptr;
     if (!m_propertyCache)
         m_propertyCache.reset(new PropertyCacheEntry[kPropertyCacheSize]);
     // A set of two entries per class and name, picked by the length and three
@@ -698,24 +765,53 @@ TfrxXMLSerializer::AttributeMeaning TfrxXMLSerializer::attributeMeaning(
         hash ^= text[0] * 0xC2B2AE3Du ^ text[size - 1] * 0x27D4EB2Fu ^ text[size / 2] * 0x165667B1u;
     hash ^= hash >> 15;
     PropertyCacheEntry* set = &m_propertyCache[(hash * 0x2C1B3C6Du >> 16) & (kPropertyCacheSize - 2)];
-    PropertyCacheEntry* entry = nullptr;
-    for (int way = 0; way < 2 && !entry; ++way)
+    for (int way = 0; way < 2; ++way)
         if (set[way].info == &info && set[way].length == name.size() && sameName(set[way].name, name))
-            entry = &set[way];
-    if (!entry) {
-        // The entry used last stays first.
-        set[1] = set[0];
-        entry = &set[0];
-        entry->meaning = resolveAttribute(object, info, name);
-        entry->info = &info;
-        entry->length = name.size();
-        entry->next = nullptr;
-        std::copy_n(text, name.size(), entry->name);
+            return &set[way];
+    PropertyCacheEntry resolved;
+    if (!resolveEntry(object, info, name, dot, resolved))
+        return nullptr;
+    // The entry used last stays first.
+    set[1] = set[0];
+    set[0] = resolved;
+    return &set[0];
+}
+
+bool TfrxXMLSerializer::resolveEntry(
+    TPersistent* object, const TfrxClassInfo& info, QStringView name, qsizetype dot, PropertyCacheEntry& entry)
+{
+    entry.info = &info;
+    entry.length = name.size();
+    std::copy_n(name.utf16(), name.size(), entry.name);
+    entry.name[name.size()] = u'=';
+    entry.name[name.size() + 1] = u'"';
+    entry.dot = dot;
+    entry.pathLength = 0;
+    entry.next[0] = entry.next[1] = nullptr;
+    TPersistent* current = object;
+    const TfrxClassInfo* currentInfo = &info;
+    // Each part before a dot names a nested object (a name that still holds
+    // a dot afterwards matches no property).
+    while (dot >= 0) {
+        if (dot == name.size() - 1)
+            return true;
+        const TfrxPropertyInfo* property = currentInfo->FindProperty(name.left(dot));
+        if (!property
+            || (property->Kind != TfrxPropertyKind::Object && property->Kind != TfrxPropertyKind::StringList
+                && property->Kind != TfrxPropertyKind::Reference))
+            return true;
+        // Where the way goes on depends on the object at hand: not kept.
+        TPersistent* next = property->GetObject(*current);
+        if (!next || entry.pathLength == kCachedPathLength)
+            return false;
+        current = next;
+        currentInfo = &next->classInfo();
+        entry.path[entry.pathLength++] = {property, currentInfo};
+        name = name.sliced(dot + 1);
+        dot = findCharacter(name, u'.');
     }
-    if (m_lastEntry)
-        m_lastEntry->next = entry;
-    m_lastEntry = entry;
-    return entry->meaning;
+    entry.meaning = resolveAttribute(current, *currentInfo, name);
+    return true;
 }
 
 TfrxXMLSerializer::AttributeMeaning TfrxXMLSerializer::resolveAttribute(
@@ -768,12 +864,12 @@ TfrxXMLSerializer::AttributeMeaning TfrxXMLSerializer::resolveAttribute(
 void TfrxXMLSerializer::applyAttribute(TPersistent* obj, QStringView name, qsizetype dot, QStringView value)
 {
     TPersistent* current = obj;
-    // Dotted names: each part before a dot names a nested object (a name
-    // that still holds a dot afterwards matches no property).
+    // Each part before a dot names a nested object (a name that still holds
+    // a dot afterwards matches no property).
     while (dot >= 0) {
         if (dot == name.size() - 1)
             return;
-        const TfrxPropertyInfo* property = attributeMeaning(current, current->classInfo(), name.left(dot)).found;
+        const TfrxPropertyInfo* property = current->classInfo().FindProperty(name.left(dot));
         if (!property
             || (property->Kind != TfrxPropertyKind::Object && property->Kind != TfrxPropertyKind::StringList
                 && property->Kind != TfrxPropertyKind::Reference))
@@ -785,9 +881,55 @@ void TfrxXMLSerializer::applyAttribute(TPersistent* obj, QStringView name, qsize
         name = name.sliced(dot + 1);
         dot = findCharacter(name, u'.');
     }
-
     const TfrxClassInfo& info = current->classInfo();
-    const AttributeMeaning meaning = attributeMeaning(current, info, name);
+    applyMeaning(current, info, resolveAttribute(current, info, name), value);
+}
+
+void TfrxXMLSerializer::applyEntry(TPersistent* obj, PropertyCacheEntry& entry, QStringView name, QStringView value)
+{
+    TPersistent* current = obj;
+    for (int step = 0; step < entry.pathLength; ++step) {
+        TPersistent* next = entry.path[step].property->GetObject(*current);
+        if (!next)
+            return;
+        // A nested object of another class than the one the name was
+        // resolved with: its names mean what its own class says.
+        if (&next->classInfo() != entry.path[step].info) {
+            applyAttribute(obj, name, entry.dot, value);
+            return;
+        }
+        current = next;
+    }
+    const AttributeMeaning& meaning = entry.meaning;
+    const bool number = meaning.kind == AttributeKind::Geometry
+        || (meaning.kind == AttributeKind::Property && meaning.property->Kind == TfrxPropertyKind::Float);
+    const bool ordinal = meaning.kind == AttributeKind::Property && isOrdinalKind(meaning.property->Kind);
+    if (!number && !ordinal) {
+        applyMeaning(current, entry.lastInfo(), meaning, value);
+        return;
+    }
+    if (value.size() != entry.valueLength || !sameName(entry.value, value)) {
+        // Converted first: a bad value throws and leaves nothing remembered.
+        if (number)
+            entry.number = frxStrToFloat(value);
+        else
+            entry.ordinal = ordinalValue(*meaning.property, value);
+        const qsizetype size = value.size();
+        entry.valueLength = -1;
+        if (size <= kRememberedValueLength) {
+            copyUnits(entry.value, value.utf16(), size);
+            entry.valueLength = size;
+        }
+    }
+    if (number)
+        meaning.property->SetFloat(*current, entry.number);
+    else
+        meaning.property->SetOrdinal(*current, entry.ordinal);
+}
+
+void TfrxXMLSerializer::applyMeaning(TPersistent* current, const TfrxClassInfo& info, const AttributeMeaning& meaning,
+    QStringView value)
+{
     switch (meaning.kind) {
     case AttributeKind::Skip:
         return;
@@ -824,28 +966,55 @@ void TfrxXMLSerializer::XMLToObj(const QString& s, TPersistent* Obj)
 {
     if (!Obj)
         return;
+    const TfrxClassInfo& info = Obj->classInfo();
     const QStringView text(s);
+    const char16_t* data = text.utf16();
     const qsizetype length = text.size();
     qsizetype i = 0;
     while (i < length - 1) {
-        while (i < length && text[i] == u' ')
+        while (i < length && data[i] == u' ')
             ++i;
+        // Elements of a class mostly repeat their attributes in one order:
+        // the attributes that followed the last one lately are tried first.
+        PropertyCacheEntry* entry = nullptr;
+        if (m_lastEntry) {
+            for (PropertyCacheEntry* candidate : m_lastEntry->next) {
+                if (candidate && candidate->info == &info && candidate->standsAt(data, length, i)) {
+                    entry = candidate;
+                    break;
+                }
+            }
+        }
+        QStringView name;
         qsizetype dot;
-        const qsizetype equals = findNameEnd(text, i, dot);
-        if (equals < 0)
-            break;
-        qsizetype nameEnd = equals;
-        while (nameEnd > i && text[nameEnd - 1] == u' ')
-            --nameEnd;
-        if (nameEnd == i)
-            break;
-        const QStringView name = text.sliced(i, nameEnd - i);
-        // No dot stands among the blanks after the name.
-        if (dot >= 0)
-            dot -= i;
-        const qsizetype open = equals + 1 < length && text[equals + 1] == u'"' ? equals + 1 : findCharacter(text, u'"', equals);
-        if (open < 0)
-            break;
+        qsizetype open;
+        if (entry) {
+            name = text.sliced(i, entry->length);
+            dot = entry->dot;
+            open = i + entry->length + 1;
+        } else {
+            const qsizetype equals = findNameEnd(text, i, dot);
+            if (equals < 0)
+                break;
+            qsizetype nameEnd = equals;
+            while (nameEnd > i && data[nameEnd - 1] == u' ')
+                --nameEnd;
+            if (nameEnd == i)
+                break;
+            name = text.sliced(i, nameEnd - i);
+            // No dot stands among the blanks after the name.
+            if (dot >= 0)
+                dot -= i;
+            open = equals + 1 < length && data[equals + 1] == u'"' ? equals + 1 : findCharacter(text, u'"', equals);
+            if (open < 0)
+                break;
+            entry = findEntry(Obj, info, name, dot);
+            if (m_lastEntry && entry) {
+                m_lastEntry->next[1] = m_lastEntry->next[0];
+                m_lastEntry->next[0] = entry;
+            }
+        }
+        m_lastEntry = entry;
         const qsizetype close = findCharacter(text, u'"', open + 1);
         QStringView value;
         if (close < 0) {
@@ -856,7 +1025,10 @@ void TfrxXMLSerializer::XMLToObj(const QString& s, TPersistent* Obj)
             i = close + 1;
         }
         try {
-            applyAttribute(Obj, name, dot, value);
+            if (entry)
+                applyEntry(Obj, *entry, name, value);
+            else
+                applyAttribute(Obj, name, dot, value);
         } catch (const std::runtime_error& error) {
             AddError(QString::fromUtf8(error.what()));
         }
@@ -977,6 +1149,24 @@ QString nameAttribute(const QString& text)
     return QString::fromRawData(text.constData() + start, end - start);
 }
 
+// Element names are short: compared a word at a time, without a library call.
+bool sameBytes(QByteArrayView a, QByteArrayView b)
+{
+    const qsizetype size = a.size();
+    if (size != b.size())
+        return false;
+    if (size >= 8) {
+        for (qsizetype i = 0; i + 8 < size; i += 8)
+            if (!sameWord<quint64>(a.data() + i, b.data() + i))
+                return false;
+        return sameWord<quint64>(a.data() + size - 8, b.data() + size - 8);
+    }
+    for (qsizetype i = 0; i < size; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 // Element names as text, each made once for a run of elements of one name
 // (findClass knows a name again by its storage).
 class XMLNameCache
@@ -984,6 +1174,9 @@ class XMLNameCache
 public:
     const QString& name(QByteArrayView bytes)
     {
+        // Elements of one name mostly come in runs.
+        if (m_last && sameBytes(m_last->bytes, bytes))
+            return m_last->name;
         quint32 hash = 2166136261u;
         for (const char c : bytes)
             hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
@@ -993,6 +1186,7 @@ public:
             // The index holds ASCII names only, which every code page reads alike.
             slot.name = QString::fromLatin1(bytes);
         }
+        m_last = &slot;
         return slot.name;
     }
 
@@ -1004,6 +1198,7 @@ private:
         QString name;
     };
     Slot m_slots[kSlots];
+    const Slot* m_last = nullptr;
 };
 
 } // namespace

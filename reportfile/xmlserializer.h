@@ -117,10 +117,19 @@ private:
     QString propData(TPersistent* obj, TPersistent* ancestor);
     void readPropData(TPersistent* obj, const QString& hex);
     void applyProperty(TPersistent* obj, const TfrxPropertyInfo& property, QStringView value);
-    void applyAttribute(TPersistent* obj, QStringView name, qsizetype dot, QStringView value);
     struct AttributeMeaning;
-    AttributeMeaning attributeMeaning(TPersistent* object, const TfrxClassInfo& info, QStringView name);
+    struct PropertyCacheEntry;
+    // The cached meaning of an attribute name for objects of info's class;
+    // none where it cannot be kept (long names, ways through nested objects
+    // that depend on the object).
+    PropertyCacheEntry* findEntry(TPersistent* object, const TfrxClassInfo& info, QStringView name, qsizetype dot);
+    // False where the meaning depends on the object at hand.
+    static bool resolveEntry(TPersistent* object, const TfrxClassInfo& info, QStringView name, qsizetype dot,
+        PropertyCacheEntry& entry);
     static AttributeMeaning resolveAttribute(TPersistent* object, const TfrxClassInfo& info, QStringView name);
+    void applyAttribute(TPersistent* obj, QStringView name, qsizetype dot, QStringView value);
+    void applyEntry(TPersistent* obj, PropertyCacheEntry& entry, QStringView name, QStringView value);
+    void applyMeaning(TPersistent* current, const TfrxClassInfo& info, const AttributeMeaning& meaning, QStringView value);
     // Element names of one document share their text: the class of the
     // element read last is kept by the address of its name. False for
     // "inherited" elements, which name no class.
@@ -149,7 +158,6 @@ private:
     // class repeat a few dozen names, so most names are resolved by a
     // comparison or two instead of a hashed lookup and a chain of special
     // names.
-    struct PropertyCacheEntry;
     std::unique_ptr<PropertyCacheEntry[]> m_propertyCache;
     // The entry of the attribute looked up last.
     PropertyCacheEntry* m_lastEntry = nullptr;

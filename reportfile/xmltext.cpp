@@ -1,6 +1,8 @@
 #include "reportfile/xmltext.h"
 
+#include "reportfile/charactersearch.h"
 #include "reportfile/reportfileerrors.h"
+#include "reportfile/unitcopy.h"
 #include "reportfile/valuetext.h"
 
 #include <QDate>
@@ -87,10 +89,10 @@ QString frxXMLToStr(QStringView s)
         const char16_t c = data[i];
         if (c != u'&') {
             // The text between references in one piece, not a character at a time.
-            qsizetype run = i + 1;
-            while (run < length - 1 && data[run] != u'&')
-                ++run;
-            std::memcpy(target + written, data + i, static_cast<size_t>(run - i) * sizeof(char16_t));
+            qsizetype run = findCharacter(QStringView(data, length - 1), u'&', i + 1);
+            if (run < 0)
+                run = length - 1;
+            copyUnits(target + written, data + i, run - i);
             written += run - i;
             i = run;
             continue;
@@ -101,6 +103,17 @@ QString frxXMLToStr(QStringView s)
                 ++end;
             if (end < length) {
                 const QStringView digits(data + i + 2, end - i - 2);
+                // Files write character references as a few decimal digits.
+                quint32 quick = 0;
+                qsizetype k = 0;
+                if (digits.size() <= 9)
+                    for (; k < digits.size() && data[i + 2 + k] >= u'0' && data[i + 2 + k] <= u'9'; ++k)
+                        quick = quick * 10 + (data[i + 2 + k] - u'0');
+                if (k > 0 && k == digits.size()) {
+                    target[written++] = static_cast<char16_t>(quick & 0xFFFF);
+                    i = end + 1;
+                    continue;
+                }
                 bool ok;
                 const qint64 code = frxTryStrToInt64(digits, &ok);
                 if (!ok || code < std::numeric_limits<int>::min() || code > std::numeric_limits<int>::max())

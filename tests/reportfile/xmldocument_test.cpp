@@ -226,6 +226,28 @@ TEST(EncodingTest, ValidatesUtf8Strictly)
         EXPECT_EQ(isValidUtf8(c.bytes.constData(), c.bytes.size()), c.valid) << c.bytes.toHex().constData();
 }
 
+TEST(EncodingTest, ReusedBufferDecodesAsTheGeneralDecoder)
+{
+    // Every sequence kind at every place of a sixteen-byte block, between
+    // ASCII runs of every length: the block decoder hands the run before
+    // a sequence over and takes two-byte sequences on its own.
+    const QByteArray sequences[] = {
+        "\xD0\x96", "\xC2\x80", "\xDF\xBF", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+        // Malformed: overlong, cut short, a lone continuation, a surrogate, Windows-1251.
+        "\xC0\xAF", "\xC1\xBF", "\xD0", "\xD0\x41", "\x96", "\xED\xA0\x80", "\xC6\xF3\xEA",
+    };
+    QString reused;
+    for (const QByteArray& sequence : sequences) {
+        for (int before = 0; before <= 20; ++before) {
+            for (int after : {0, 1, 15, 17}) {
+                const QByteArray bytes = QByteArray(before, 'a') + sequence + "\"" + sequence + QByteArray(after, 'z');
+                decodeAttributeText(bytes.constData(), bytes.size(), reused);
+                EXPECT_EQ(reused, decodeAttributeText(bytes.constData(), bytes.size())) << bytes.toHex().constData();
+            }
+        }
+    }
+}
+
 TEST(PartialLoadTest, ParksMarkedElementsAtTheirStart)
 {
     const QByteArray text = kHeader + R"(<r><page1 ld="0"><x/></page1><page2 a="1" ld="0"><y><z/></y></page2><k/></r>)";

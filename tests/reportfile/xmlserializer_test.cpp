@@ -196,6 +196,80 @@ TEST_F(SerializerTest, BadValuesGoToErrorsSortedAndOnce)
     EXPECT_EQ(serializer.Errors().size(), 7);
 }
 
+TEST_F(SerializerTest, OneSerializerReadsEachElementAsAFreshOneWould)
+{
+    // A serializer remembers, per class, the attribute names it met, the
+    // order they came in and the last number or member each one read. Read
+    // one after another by one serializer, these texts must give exactly
+    // what a serializer of their own gives each.
+    const char* texts[] = {
+        R"(Name="M1" Left="7.1" Top="0" Width="7" Align="taRight" Style="3" Font.Height="-13" Text="a")",
+        R"(Name="M2" Left="14.2" Top="0" Width="7" Align="taRight" Style="3" Font.Height="-13" Text="b")",
+        // Attributes left out, others in their place, the same numbers again.
+        R"(Name="M3" Left="14.2" Width="7" Font.Height="-13" Text="c")",
+        R"(Name="M4" Top="0" Left="7.1" Align="2" Style="3" Text="d")",
+        // A bad number after good ones: an error, and the next good one is read anew.
+        R"(Name="M5" Left="x" Width="7" Align="taNowhere" Style="1.5")",
+        R"(Name="M6" Left="7.1" Width="7x" Align="taLeft" Style="3")",
+        // The same text for properties of other kinds, numbers longer than remembered.
+        R"(Name="M7" Count="3" Code="3" Style="3" Big="-9000000000000" Left="123456789012.5" Top="0.000000000001")",
+        R"(Name="M8" Count="3" Code="3" Style="3" Big="-9000000000001" Left="123456789012.6" Top="0.000000000002")",
+        // Members by name in other cases, and by number.
+        R"(Name="M9" Align="TARIGHT" ParentFont="false" Visible="0")",
+        R"(Name="M10" Align="taright" ParentFont="False" Visible="1")",
+        // Dotted names, names that lead nowhere, trailing dots, blanks.
+        R"(Name="M11" Frame.LeftLine.Width="3" Font.Foo="1" Font.="2" Left.x="5"  Top = "4" Frame.LeftLine.Width="4")",
+        R"(Name="M12" Frame.LeftLine.Width="3" Font.Foo="1" Font.="2" Left.x="5" Top="4")",
+        R"(Name="M13" l="1,5" t="2" w="3" h="4" x="text" Lines.Text="p&#13;&#10;q")",
+        R"(Name="M14" l="1,5" t="2" w="3" h="5" u="old" Lines.Text="r")",
+    };
+    std::vector<std::unique_ptr<TestMemo>> shared;
+    std::vector<std::unique_ptr<TestMemo>> fresh;
+    TfrxXMLSerializer one;
+    QStringList freshErrors;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const char* text : texts) {
+            shared.push_back(std::make_unique<TestMemo>());
+            one.XMLToObj(QString::fromUtf8(text), shared.back().get());
+            fresh.push_back(std::make_unique<TestMemo>());
+            TfrxXMLSerializer own;
+            own.XMLToObj(QString::fromUtf8(text), fresh.back().get());
+            freshErrors += own.Errors();
+        }
+    }
+    TfrxXMLSerializer writer;
+    for (std::size_t i = 0; i < shared.size(); ++i) {
+        EXPECT_EQ(writer.ObjToXML(shared[i].get()), writer.ObjToXML(fresh[i].get())) << texts[i % std::size(texts)];
+        EXPECT_EQ(shared[i]->Name(), fresh[i]->Name());
+    }
+    freshErrors.removeDuplicates();
+    freshErrors.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(one.Errors(), freshErrors);
+    EXPECT_EQ(freshErrors, QStringList({"'1.5' is not a valid integer value", "'7x' is not a valid floating point value",
+                               "'x' is not a valid floating point value", "Invalid property element: taNowhere"}));
+}
+
+TEST_F(SerializerTest, DottedNamesFollowTheClassOfTheObjectAtHand)
+{
+    // Next may be a view or a memo: WordWrap is a memo's only. A name read
+    // through an object of one class must not decide it for another class.
+    TestView view;
+    TestMemo target;
+    TestMemo first;
+    TestMemo second;
+    TestMemo third;
+    first.Next = &view;
+    second.Next = &target;
+    TfrxXMLSerializer serializer;
+    for (TestMemo* memo : {&first, &second, &third})
+        serializer.XMLToObj(R"(Next.WordWrap="False" Next.Left="2")", memo);
+    EXPECT_EQ(view.Left, 2);
+    EXPECT_FALSE(target.WordWrap);
+    EXPECT_EQ(target.Left, 2);
+    EXPECT_TRUE(first.WordWrap);
+    EXPECT_TRUE(serializer.Errors().isEmpty()) << serializer.Errors().join("; ").toStdString();
+}
+
 TEST_F(SerializerTest, OldFormatTextIsDecodedOnceMore)
 {
     // UTF-8 bytes of the text read as windows-1251 characters.

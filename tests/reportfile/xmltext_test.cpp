@@ -67,9 +67,21 @@ TEST(EscapeTest, UnescapesReferencesAndFourEntities)
         {"&lt", "&lt"},
         {"&#34;", "\""},
         {"ab", "ab"},
+        {"&#0034;", "\""},
+        {"&#123456789;", QString(QChar(123456789 & 0xFFFF))},
+        {"&#2147483647;", QString(QChar(0xFFFF))},
+        {"&#$41;&#+66;&#-1;", QString("AB") + QChar(0xFFFF)},
     };
     for (const TextCase& c : cases)
         EXPECT_EQ(frxXMLToStr(c.input), c.expected) << c.input.toStdString();
+    // Runs of every length between references are copied whole.
+    for (int before = 0; before <= 70; ++before) {
+        for (int after : {0, 1, 7, 8, 9, 65}) {
+            const QString x(before, 'x');
+            const QString y(after, 'y');
+            EXPECT_EQ(frxXMLToStr(x + "&#34;" + y + "&lt;" + x), x + "\"" + y + "<" + x) << before << " " << after;
+        }
+    }
 }
 
 TEST(EscapeTest, BadReferenceDigitsRaiseConversionError)
