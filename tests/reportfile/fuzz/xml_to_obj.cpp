@@ -1,11 +1,13 @@
 // Fuzzes TfrxXMLSerializer::XMLToObj on the test classes (every property kind,
 // nested objects, references, collections, PropData), then writes the objects
-// back. Bad values may only end in Errors.
+// back. Bad values may only end in Errors, and a serializer that read the
+// text before reads it again as a new serializer does.
 #include "../testclasses.h"
 
 #include "reportfile/xmlserializer.h"
 
 #include <cstdint>
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -38,5 +40,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     serializer.FixupReferences();
     (void)serializer.ObjToXML(memo);
     (void)serializer.ObjToXML(&report);
+
+    // A serializer that met the names before (it keeps their meanings, their
+    // order and the values read last) must read the text as a new one does.
+    TestMemo known;
+    TestMemo fresh;
+    serializer.XMLToObj(text, &known);
+    TfrxXMLSerializer own;
+    own.SetOldFormat(serializer.OldFormat());
+    own.XMLToObj(text, &fresh);
+    if (serializer.ObjToXML(&known) != own.ObjToXML(&fresh) || known.Name() != fresh.Name())
+        std::abort();
     return 0;
 }
