@@ -5,11 +5,10 @@
 #include <cstring>
 
 // Copies size UTF-16 units between buffers that do not overlap. Attribute
-// values are mostly a few dozen units: for them a call into the C library's
-// copy costs several times the copying itself (its dispatch on size and
-// alignment, and on this hardware its wide-register paths), so short runs
-// are copied inline in blocks of fixed size, the last block overlapping the
-// one before.
+// values are mostly a few dozen units, and inside a template load a call
+// into the C library's copy measured several times the cost of the copying
+// itself: short runs are copied inline in blocks of fixed size, the last
+// block overlapping the one before.
 Q_ALWAYS_INLINE void copyUnits(char16_t* to, const char16_t* from, qsizetype size)
 {
     if (size > 64) {
