@@ -177,12 +177,6 @@ qsizetype decodeUtf8(const char* data, qsizetype size, char16_t* out)
             ++i;
             continue;
         }
-        // Two-byte sequences (Cyrillic, Greek, accented Latin) the short way.
-        if (c >= 0xC2 && c <= 0xDF && i + 1 < size && (p[i + 1] & 0xC0) == 0x80) {
-            out[written++] = static_cast<char16_t>(((c & 0x1F) << 6) | (p[i + 1] & 0x3F));
-            i += 2;
-            continue;
-        }
         const int length = appendUtf8Sequence(p, size, i, out, written);
         if (length == 0)
             return -1;

@@ -28,6 +28,12 @@ bool isAscii(const char* data, qsizetype size);
 inline int readUtf8Sequence(const unsigned char* p, qsizetype size, qsizetype i, char32_t& code)
 {
     const unsigned char c = p[i];
+    // Two-byte sequences (Cyrillic, Greek, accented Latin) the short way:
+    // a lead byte from C2 on cannot give an overlong form.
+    if (c >= 0xC2 && c <= 0xDF && i + 1 < size && (p[i + 1] & 0xC0) == 0x80) {
+        code = static_cast<char32_t>(((c & 0x1F) << 6) | (p[i + 1] & 0x3F));
+        return 2;
+    }
     int extra;
     char32_t minimum;
     if ((c & 0xE0) == 0xC0) {

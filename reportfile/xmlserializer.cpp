@@ -619,7 +619,7 @@ enum class AttributeKind : quint8 {
 constexpr qsizetype kCachedNameLength = 24;
 
 template <class Word>
-Q_ALWAYS_INLINE bool sameWord(const void* a, const void* b)
+Q_ALWAYS_INLINE bool sameWord(const char* a, const char* b)
 {
     Word x;
     Word y;
@@ -628,20 +628,31 @@ Q_ALWAYS_INLINE bool sameWord(const void* a, const void* b)
     return x == y;
 }
 
-// Whether size units at a and b agree. Names are short: four units a step,
-// and the last step overlaps the one before instead of a loop per unit,
-// whose end costs a mispredicted branch.
-Q_ALWAYS_INLINE bool sameUnits(const char16_t* a, const char16_t* b, qsizetype size)
+// Whether size bytes at a and b agree. Names are short: eight bytes a step,
+// and the last step overlaps the one before instead of a loop per byte,
+// whose end costs a mispredicted branch (and a library call costs more
+// than the comparison).
+Q_ALWAYS_INLINE bool sameBytes(const void* first, const void* second, qsizetype size)
 {
-    if (size >= 4) {
-        for (qsizetype i = 0; i + 4 < size; i += 4)
+    const char* a = static_cast<const char*>(first);
+    const char* b = static_cast<const char*>(second);
+    if (size >= 8) {
+        for (qsizetype i = 0; i + 8 < size; i += 8)
             if (!sameWord<quint64>(a + i, b + i))
                 return false;
-        return sameWord<quint64>(a + size - 4, b + size - 4);
+        return sameWord<quint64>(a + size - 8, b + size - 8);
     }
-    if (size >= 2)
-        return sameWord<quint32>(a, b) && sameWord<quint32>(a + size - 2, b + size - 2);
-    return size == 0 || a[0] == b[0];
+    if (size >= 4)
+        return sameWord<quint32>(a, b) && sameWord<quint32>(a + size - 4, b + size - 4);
+    for (qsizetype i = 0; i < size; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
+Q_ALWAYS_INLINE bool sameUnits(const char16_t* a, const char16_t* b, qsizetype size)
+{
+    return sameBytes(a, b, size * qsizetype(sizeof(char16_t)));
 }
 
 Q_ALWAYS_INLINE bool sameName(const char16_t* cached, QStringView name)
@@ -700,6 +711,14 @@ struct TfrxXMLSerializer::AttributeMeaning
 };
 
 namespace {
+
+// The part of a dotted name before a dot must name a nested object.
+bool leadsToObject(const TfrxPropertyInfo* property)
+{
+    return property
+        && (property->Kind == TfrxPropertyKind::Object || property->Kind == TfrxPropertyKind::StringList
+            || property->Kind == TfrxPropertyKind::Reference);
+}
 
 // Dotted names that lead through more nested objects are resolved anew each time.
 constexpr int kCachedPathLength = 3;
@@ -796,9 +815,7 @@ bool TfrxXMLSerializer::resolveEntry(
         if (dot == name.size() - 1)
             return true;
         const TfrxPropertyInfo* property = currentInfo->FindProperty(name.left(dot));
-        if (!property
-            || (property->Kind != TfrxPropertyKind::Object && property->Kind != TfrxPropertyKind::StringList
-                && property->Kind != TfrxPropertyKind::Reference))
+        if (!leadsToObject(property))
             return true;
         // Where the way goes on depends on the object at hand: not kept.
         TPersistent* next = property->GetObject(*current);
@@ -870,9 +887,7 @@ void TfrxXMLSerializer::applyAttribute(TPersistent* obj, QStringView name, qsize
         if (dot == name.size() - 1)
             return;
         const TfrxPropertyInfo* property = current->classInfo().FindProperty(name.left(dot));
-        if (!property
-            || (property->Kind != TfrxPropertyKind::Object && property->Kind != TfrxPropertyKind::StringList
-                && property->Kind != TfrxPropertyKind::Reference))
+        if (!leadsToObject(property))
             return;
         TPersistent* next = property->GetObject(*current);
         if (!next)
@@ -1149,24 +1164,6 @@ QString nameAttribute(const QString& text)
     return QString::fromRawData(text.constData() + start, end - start);
 }
 
-// Element names are short: compared a word at a time, without a library call.
-bool sameBytes(QByteArrayView a, QByteArrayView b)
-{
-    const qsizetype size = a.size();
-    if (size != b.size())
-        return false;
-    if (size >= 8) {
-        for (qsizetype i = 0; i + 8 < size; i += 8)
-            if (!sameWord<quint64>(a.data() + i, b.data() + i))
-                return false;
-        return sameWord<quint64>(a.data() + size - 8, b.data() + size - 8);
-    }
-    for (qsizetype i = 0; i < size; ++i)
-        if (a[i] != b[i])
-            return false;
-    return true;
-}
-
 // Element names as text, each made once for a run of elements of one name
 // (findClass knows a name again by its storage).
 class XMLNameCache
@@ -1175,7 +1172,7 @@ public:
     const QString& name(QByteArrayView bytes)
     {
         // Elements of one name mostly come in runs.
-        if (m_last && sameBytes(m_last->bytes, bytes))
+        if (m_last && m_last->bytes.size() == bytes.size() && sameBytes(m_last->bytes.data(), bytes.data(), bytes.size()))
             return m_last->name;
         quint32 hash = 2166136261u;
         for (const char c : bytes)

@@ -103,17 +103,6 @@ QString frxXMLToStr(QStringView s)
                 ++end;
             if (end < length) {
                 const QStringView digits(data + i + 2, end - i - 2);
-                // Files write character references as a few decimal digits.
-                quint32 quick = 0;
-                qsizetype k = 0;
-                if (digits.size() <= 9)
-                    for (; k < digits.size() && data[i + 2 + k] >= u'0' && data[i + 2 + k] <= u'9'; ++k)
-                        quick = quick * 10 + (data[i + 2 + k] - u'0');
-                if (k > 0 && k == digits.size()) {
-                    target[written++] = static_cast<char16_t>(quick & 0xFFFF);
-                    i = end + 1;
-                    continue;
-                }
                 bool ok;
                 const qint64 code = frxTryStrToInt64(digits, &ok);
                 if (!ok || code < std::numeric_limits<int>::min() || code > std::numeric_limits<int>::max())
