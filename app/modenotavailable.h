@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/larkspurerror.h"
+
 #include <stdexcept>
 
 // A command-line mode that this build cannot run yet.
-class ModeNotAvailableError : public std::runtime_error
+class ModeNotAvailableError : public LarkspurError
 {
 public:
-    using std::runtime_error::runtime_error;
+    using LarkspurError::LarkspurError;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/larkspurerror.h"
+
 #include <QString>
 
 #include <stdexcept>
@@ -8,10 +10,10 @@ class QIODevice;
 
 // A file or stream that cannot be opened, written or replaced
 // ("Cannot open file \"x\". reason").
-class TfrxFileError : public std::runtime_error
+class TfrxFileError : public LarkspurError
 {
 public:
-    explicit TfrxFileError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    explicit TfrxFileError(const QString& message) : LarkspurError(message.toStdString()) {}
 
     static QString openMessage(const QString& fileName, const QString& reason);
     static QString createMessage(const QString& fileName, const QString& reason);

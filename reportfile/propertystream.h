@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/larkspurerror.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -23,10 +25,10 @@ enum class TfrxValueType : quint8 {
 };
 
 // A damaged property stream ("Stream read error").
-class EReadError : public std::runtime_error
+class EReadError : public LarkspurError
 {
 public:
-    EReadError() : std::runtime_error("Stream read error") {}
+    EReadError() : LarkspurError("Stream read error") {}
 };
 
 class TfrxPropertyWriter

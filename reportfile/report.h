@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/larkspurerror.h"
 #include "reportfile/reportcollections.h"
 #include "reportfile/reportcomponent.h"
 #include "reportfile/reportoptions.h"
@@ -22,10 +23,10 @@ class TfrxPreviewPages;
 class TfrxXMLSerializer;
 
 // The error report of a load when the engine option NewSilentMode is simReThrow.
-class TfrxLoadError : public std::runtime_error
+class TfrxLoadError : public LarkspurError
 {
 public:
-    using std::runtime_error::runtime_error;
+    using LarkspurError::LarkspurError;
 };
 
 // The report: root of a template. Owns its pages (data page first), their bands

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/larkspurerror.h"
 #include "reportpack/engine/engineservices.h"
 
 #include <memory>
@@ -10,10 +11,10 @@ class TfrxReport;
 
 // Raised at the end of preparing when the report's NewSilentMode is
 // simReThrow and something could not be printed; what() is the first message.
-class TfrxEngineError : public std::runtime_error
+class TfrxEngineError : public LarkspurError
 {
 public:
-    using std::runtime_error::runtime_error;
+    using LarkspurError::LarkspurError;
 };
 
 // Prepares Report: runs its report pages over its data sets and appends the

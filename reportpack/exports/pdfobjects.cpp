@@ -256,7 +256,7 @@ private:
 } // namespace
 
 PdfFormatError::PdfFormatError(qint64 offset, const QString& reason)
-    : std::runtime_error(QStringLiteral("Invalid PDF at byte %1: %2").arg(offset).arg(reason).toStdString())
+    : LarkspurError(QStringLiteral("Invalid PDF at byte %1: %2").arg(offset).arg(reason).toStdString())
     , m_offset(offset)
 {
 }

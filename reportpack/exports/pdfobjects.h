@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/larkspurerror.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
@@ -14,7 +16,7 @@ class QString;
 // A PDF whose structure cannot be read well enough to extend it. The message
 // gives the byte offset and what was wrong there:
 // "Invalid PDF at byte 120: expected \"obj\"".
-class PdfFormatError : public std::runtime_error {
+class PdfFormatError : public LarkspurError {
 public:
     PdfFormatError(qint64 offset, const QString& reason);
     qint64 offset() const { return m_offset; }

@@ -1,7 +1,7 @@
 #include "reportpack/exports/unavailableexport.h"
 
 ExportNotAvailableError::ExportNotAvailableError(const QString& description)
-    : std::runtime_error(QStringLiteral("Экспорт в формат «%1» в этой сборке пока недоступен").arg(description).toStdString())
+    : LarkspurError(QStringLiteral("Экспорт в формат «%1» в этой сборке пока недоступен").arg(description).toStdString())
 {
 }
 

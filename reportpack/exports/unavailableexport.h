@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/larkspurerror.h"
 #include "reportpack/exports/exportfilter.h"
 #include "reportpack/exports/pagebreaksoption.h"
 
@@ -7,7 +8,7 @@
 
 // An export format that this build cannot write yet. The message names the
 // format: "Экспорт в формат «Файл RTF» в этой сборке пока недоступен".
-class ExportNotAvailableError : public std::runtime_error
+class ExportNotAvailableError : public LarkspurError
 {
 public:
     explicit ExportNotAvailableError(const QString& description);
