@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <QSettings>
 
 #include <QBuffer>
 #include <QDir>
@@ -65,6 +66,16 @@ namespace {
 QString withErrors(const QString& reason, const QStringList& errors)
 {
     return errors.isEmpty() ? reason : reason + QLatin1String(":\n") + errors.join(QLatin1Char('\n'));
+}
+
+// The engine's page limit: the setting Engine/PageLimit of the program's
+// settings, where a user with a truly huge report raises it.
+int enginePageLimit()
+{
+    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Larkspur"));
+    bool isNumber = false;
+    const int limit = settings.value(QStringLiteral("Engine/PageLimit")).toInt(&isNumber);
+    return isNumber && limit > 0 ? limit : EngineServices::kDefaultPageLimit;
 }
 
 // True for plain itself and for the names numbered from it, "name(3).ext".
@@ -116,6 +127,7 @@ bool TFRDataModule::ExportReport(const QString& fileName, const QString& folder,
         const QtTextMeasurer measurer;
         EngineServices services;
         services.measurer = &measurer;
+        services.pageLimit = enginePageLimit();
         if (!PrepareReport(aReport, aReport.PreviewPages(), services))
             return fail(withErrors(QStringLiteral("Не удалось построить отчёт по шаблону «%1»").arg(fileName),
                                    aReport.Errors()));
