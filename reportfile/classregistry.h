@@ -97,7 +97,22 @@ public:
     }
 
     bool IsStored(const TPersistent& object) const { return !Stored || Stored(object); }
-    bool IsOrdinal() const;
+    // Whether the value is an ordinal (GetOrdinal, SetOrdinal). Inline: a
+    // load asks it once per attribute.
+    bool IsOrdinal() const
+    {
+        switch (Kind) {
+        case TfrxPropertyKind::Integer:
+        case TfrxPropertyKind::Char:
+        case TfrxPropertyKind::WideChar:
+        case TfrxPropertyKind::Int64:
+        case TfrxPropertyKind::Set:
+        case TfrxPropertyKind::Enumeration:
+            return true;
+        default:
+            return false;
+        }
+    }
     // Whether the property can be set (read-only properties are skipped on reading).
     bool HasSetter() const;
 };
