@@ -23,6 +23,6 @@ struct EngineServices
     const std::atomic_bool* terminated = nullptr;
     // Conventions of the formatting functions and display formats.
     FormatSettings formatSettings;
-    // The moment Date and Time print; invalid: the current time.
+    // The moment Now, Date and Time give; invalid: the current time.
     QDateTime now;
 };
