@@ -6,6 +6,7 @@
 
 #include <QStringView>
 
+#include <cstddef>
 #include <memory>
 
 class TPersistent;
