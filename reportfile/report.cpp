@@ -163,6 +163,7 @@ void TfrxReport::Clear()
     Styles.Clear();
     while (ObjectCount() > 0)
         RemoveObject(Object(ObjectCount() - 1));
+    ClearKeptElements();
     m_adoptedDataSets.clear();
     m_parentReport.reset();
 

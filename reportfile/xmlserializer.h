@@ -154,4 +154,5 @@ private:
     QString m_lastClassName;
     const TfrxClassInfo* m_lastClass = nullptr;
     bool m_lastInherited = false;
+    bool m_unknownElement = false; // the last element read was of no class here
 };

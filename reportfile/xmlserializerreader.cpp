@@ -584,9 +584,11 @@ TfrxComponent* TfrxXMLSerializer::readElement(const QString& name, const QString
 {
     const TfrxClassInfo* info = nullptr;
     const bool inherited = !findClass(name, &info);
+    m_unknownElement = false;
     if (!inherited) {
         if (!info) {
             AddError(kClassNotFound + QLatin1Char(' ') + name);
+            m_unknownElement = true;
             return nullptr;
         }
     }
@@ -602,6 +604,7 @@ TfrxComponent* TfrxXMLSerializer::readElement(const QString& name, const QString
             if (!component) {
                 // Abstract classes and non-report classes cannot stand as elements.
                 AddError(kClassNotFound + QLatin1Char(' ') + name);
+                m_unknownElement = true;
                 return nullptr;
             }
             created.release();
@@ -618,8 +621,14 @@ void TfrxXMLSerializer::readItem(TfrxXMLItem* item, TfrxComponent* parent, TfrxC
     std::vector<TfrxComponent*>& read)
 {
     TfrxComponent* obj = readElement(item->Name(), item->Text(), parent, root, read);
-    if (!obj)
+    if (!obj) {
+        if (m_unknownElement && parent) {
+            auto copy = std::make_shared<TfrxXMLItem>();
+            copyXMLItem(*item, *copy);
+            parent->KeepElement(std::move(copy));
+        }
         return;
+    }
     for (int i = 0; i < item->Count(); ++i)
         readItem(item->Items(i), obj, root, read);
 }
@@ -667,15 +676,33 @@ void TfrxXMLSerializer::ReadRootComponent(TfrxComponent* Root, const XMLElementI
     int skipBelow = std::numeric_limits<int>::max();
     XMLNameCache names;
     QString text;
+    // The subtree of an element no class reads, built as it comes for its
+    // parent to keep: its open elements by depth below it.
+    std::vector<TfrxXMLItem*> kept;
     for (const XMLElementIndex::Element& element : elements) {
-        if (element.depth > skipBelow)
+        if (element.depth > skipBelow) {
+            if (!kept.empty()) {
+                kept.resize(static_cast<std::size_t>(element.depth - skipBelow));
+                TfrxXMLItem* child = kept.back()->Add(names.name(element.name));
+                child->SetText(decodeAttributeText(element.text.data(), element.text.size()));
+                kept.push_back(child);
+            }
             continue;
+        }
         skipBelow = std::numeric_limits<int>::max();
+        kept.clear();
         open.resize(static_cast<std::size_t>(element.depth));
         decodeAttributeText(element.text.data(), element.text.size(), text);
-        TfrxComponent* obj = readElement(names.name(element.name), text, open.empty() ? nullptr : open.back(), Root, read);
+        TfrxComponent* parent = open.empty() ? nullptr : open.back();
+        TfrxComponent* obj = readElement(names.name(element.name), text, parent, Root, read);
         if (!obj) {
             skipBelow = element.depth;
+            if (m_unknownElement && parent) {
+                auto item = std::make_shared<TfrxXMLItem>(names.name(element.name));
+                item->SetText(text);
+                kept.push_back(item.get());
+                parent->KeepElement(std::move(item));
+            }
             continue;
         }
         open.push_back(obj);

@@ -328,8 +328,18 @@ void TfrxXMLSerializer::writeItem(TfrxComponent* obj, TfrxXMLItem* item, bool sa
     item->SetText(std::move(text));
     if (!saveChildren)
         return;
-    for (const auto& child : obj->Objects())
+    // Elements kept unread go back where they stood among the children.
+    const std::vector<TfrxKeptElement>& kept = obj->KeptElements();
+    std::size_t next = 0;
+    int position = 0;
+    for (const auto& child : obj->Objects()) {
+        for (; next < kept.size() && kept[next].position <= position; ++next)
+            copyXMLItem(*kept[next].element, *item->Add());
         writeItem(child.get(), item->Add(), saveChildren, streaming, false);
+        ++position;
+    }
+    for (; next < kept.size(); ++next)
+        copyXMLItem(*kept[next].element, *item->Add());
 }
 
 void TfrxXMLSerializer::WriteRootComponent(TfrxComponent* Root, bool SaveChildren, TfrxXMLItem* XMLItem, bool Streaming)
