@@ -94,6 +94,9 @@ TEST(AtomicFileTest, AbandonedOrFailedWritesLeaveNothing)
     }), std::runtime_error);
     EXPECT_EQ(readFile(name), "old");
     EXPECT_EQ(entries(folder), QStringList{QStringLiteral("r.fr3")});
+    // A name longer than the file system allows fails at the very end.
+    EXPECT_THROW(write(folder.filePath(QString(300, QLatin1Char('n')) + QStringLiteral(".fr3")), "long"), FileWriteError);
+    EXPECT_EQ(entries(folder), QStringList{QStringLiteral("r.fr3")});
     EXPECT_THROW(AtomicFile(folder.path()), FileWriteError);
     EXPECT_THROW(AtomicFile(folder.filePath(QStringLiteral("missing/r.fr3"))), FileWriteError);
 }
