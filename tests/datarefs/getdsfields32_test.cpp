@@ -14,7 +14,7 @@ namespace {
 enum class NativeExecution { Try, PretendRefused };
 
 struct I386Run {
-    QString route;       // the program itself or the emulator that ran it
+    QString route;       // "native", or the path of the emulator that ran it
     int exitCode = -1;   // -1 when it crashed or did not finish in time
     QString output;
     QString whyNotRun;   // set when neither way could start the program
@@ -68,7 +68,8 @@ QString abi32Program()
 #endif
 }
 
-// The program reports each broken rule on its own line and exits with 1.
+// The program prints a FAILED line for each broken rule and exits with 1;
+// the summary line comes only when every rule held.
 void expectContractHolds(const I386Run& run)
 {
     EXPECT_EQ(run.exitCode, 0) << "run by " << run.route.toStdString() << ":\n" << run.output.toStdString();
