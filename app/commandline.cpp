@@ -5,6 +5,7 @@
 
 #include "diagnostics/errorclassname.h"
 #include "diagnostics/smartlog.h"
+#include "platform/filenameparts.h"
 #include "platform/systemfacts.h"
 #include "platform/versioninfo.h"
 
@@ -85,7 +86,7 @@ std::optional<int> runExtension(const QStringList& arguments, QTextStream& out, 
     return std::nullopt;
 }
 
-int runMode(const QStringList& arguments, const QString& firstArgument, ReportSession& session)
+int runMode(const QStringList& arguments, const QString& firstArgument, ReportSession& session, QTextStream& err)
 {
     if (arguments.isEmpty()) {
         session.StartPreview(QString());
@@ -103,10 +104,19 @@ int runMode(const QStringList& arguments, const QString& firstArgument, ReportSe
         return 0;
     }
     bool result = false;
-    if (firstArgument == kExportCommand)
+    QString reason;
+    if (firstArgument == kExportCommand) {
         result = session.ExportReport(argumentAt(arguments, 1), argumentAt(arguments, 2), argumentAt(arguments, 3));
-    else if (firstArgument == kUpdateCommand)
+        reason = session.FailureReason();
+    } else if (firstArgument == kUpdateCommand) {
         result = session.UpdateOldReport(argumentAt(arguments, 1), argumentAt(arguments, 2));
+        reason = session.FailureReason();
+    } else {
+        reason = QStringLiteral("Неизвестная команда «%1»; список команд: larkspur --help").arg(arguments.first());
+    }
+    // A run that fails always says why: batch runs have no window to show it.
+    if (!result)
+        err << (reason.isEmpty() ? QStringLiteral("Команда не выполнена") : reason) << '\n';
     return result ? 0 : 1;
 }
 
@@ -122,14 +132,7 @@ QString upperCaseArgument(const QString& argument)
 
 QString fileNameExtension(const QString& fileName)
 {
-    for (qsizetype i = fileName.size() - 1; i >= 0; --i) {
-        const QChar c = fileName.at(i);
-        if (c == QLatin1Char('.'))
-            return fileName.mid(i);
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':'))
-            break;
-    }
-    return QString();
+    return fileName.mid(fileNameExtensionStart(fileName));
 }
 
 int runCommandLine(const QStringList& arguments, const ReportSessionFactory& createSession,
@@ -141,7 +144,7 @@ int runCommandLine(const QStringList& arguments, const ReportSessionFactory& cre
     const QString firstArgument = upperCaseArgument(argumentAt(arguments, 0));
     try {
         auto session = createSession(firstArgument != kResaveCommand);
-        return runMode(arguments, firstArgument, *session);
+        return runMode(arguments, firstArgument, *session, err);
     } catch (const std::exception& error) {
         // Our last-resort handler: nothing above the mode catches errors in a
         // windowless run, so the error ends the run like the platform's box.

@@ -4,12 +4,15 @@
 #include "app/reportupdatehelpers.h"
 #include "datarefs/fakedatasets.h"
 #include "output/filenames.h"
+#include "platform/atomicfile.h"
+#include "platform/regularfile.h"
 #include "output/previewexport.h"
 #include "diagnostics/smartlog.h"
 #include "reportfile/dataset.h"
 #include "reportfile/fileerror.h"
 #include "reportfile/previewpages.h"
 #include "reportfile/report.h"
+#include "reportfile/rootelement.h"
 #include "reportpack/exports/exportfilter.h"
 #include "reportpack/exports/exportfilters.h"
 #include "reportpack/engine/reportengine.h"
@@ -17,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <QSettings>
 
 #include <QBuffer>
 #include <QDir>
@@ -48,12 +52,57 @@ void TFRDataModule::StartPreview(const QString& fileName)
     throw ModeNotAvailableError("Режим просмотра (открытие отчёта .fp3 и информационный отчёт) в этой сборке пока недоступен");
 }
 
+bool TFRDataModule::fail(const QString& reason)
+{
+    m_failureReason = reason;
+    siSession().LogString(QStringLiteral("Failure"), reason);
+    siSession().LogResult(false);
+    return false;
+}
+
+namespace {
+
+// The report's load or export messages after a reason, on lines of their own.
+QString withErrors(const QString& reason, const QStringList& errors)
+{
+    return errors.isEmpty() ? reason : reason + QLatin1String(":\n") + errors.join(QLatin1Char('\n'));
+}
+
+// The engine's page limit: the setting Engine/PageLimit of the program's
+// settings, where a user with a truly huge report raises it.
+int enginePageLimit()
+{
+    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Larkspur"));
+    bool isNumber = false;
+    const int limit = settings.value(QStringLiteral("Engine/PageLimit")).toInt(&isNumber);
+    return isNumber && limit > 0 ? limit : EngineServices::kDefaultPageLimit;
+}
+
+// True for plain itself and for the names numbered from it, "name(3).ext".
+bool isNumberedName(const QString& name, const QString& plain)
+{
+    if (name == plain)
+        return true;
+    const QString first = numberedFileName(plain, 1);
+    const qsizetype open = first.lastIndexOf(QLatin1Char('('));
+    const QString extension = first.mid(first.lastIndexOf(QLatin1Char(')')) + 1);
+    const QString base = first.left(open + 1);
+    if (!name.startsWith(base) || !name.endsWith(QLatin1Char(')') + extension))
+        return false;
+    const QString digits = name.mid(base.size(), name.size() - base.size() - extension.size() - 1);
+    bool isNumber = false;
+    return digits.toInt(&isNumber) > 0 && isNumber && digits == QString::number(digits.toInt());
+}
+
+} // namespace
+
 bool TFRDataModule::ExportReport(const QString& fileName, const QString& folder, const QString& exportType)
 {
     auto tracker = siSession().DebugTrackMethod(this);
     siSession().LogString(QStringLiteral("FileName"), fileName);
     siSession().LogString(QStringLiteral("Folder"), folder);
     siSession().LogString(QStringLiteral("ExportType"), exportType);
+    m_failureReason.clear();
 
     static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]{1,9}$"));
     const int index = decimal.match(exportType).hasMatch() ? exportType.toInt() : -1;
@@ -62,46 +111,52 @@ bool TFRDataModule::ExportReport(const QString& fileName, const QString& folder,
         && !outputFolder.contains(QLatin1Char(':')))
         outputFolder = QFileInfo(GetModuleFileNameStr(QString())).absolutePath() + QLatin1Char('/') + outputFolder;
     // The XLSX filter, the last of the table, can be chosen too.
-    if (index < 0 || index >= static_cast<int>(frxExports.size())) {
-        siSession().LogResult(false);
-        return false;
-    }
-    if (!QDir().mkpath(outputFolder)) {
-        siSession().LogResult(false);
-        return false;
-    }
+    if (index < 0 || index >= static_cast<int>(frxExports.size()))
+        return fail(QStringLiteral("Неверный тип экспорта «%1»: нужно число от 0 до %2")
+                        .arg(exportType).arg(int(frxExports.size()) - 1));
+    if (!QDir().mkpath(outputFolder))
+        return fail(QStringLiteral("Не удалось создать папку «%1»").arg(outputFolder));
 
     TfrxReport& aReport = report();
     aReport.EngineOptions.SilentMode = true;
     aReport.EngineOptions.NewSilentMode = TfrxEngineOptions::simSilent;
     const QString extension = QLatin1Char('.') + QFileInfo(fileName).suffix().toUpper();
-    bool loaded = false;
     if (extension == QLatin1String(".FR3")) {
-        if (LoadFakeDS(fileName)) {
-            const QtTextMeasurer measurer;
-            EngineServices services;
-            services.measurer = &measurer;
-            loaded = PrepareReport(aReport, aReport.PreviewPages(), services);
-        }
+        if (!LoadFakeDS(fileName))
+            return fail(withErrors(QStringLiteral("Не удалось загрузить шаблон «%1»").arg(fileName), aReport.Errors()));
+        const QtTextMeasurer measurer;
+        EngineServices services;
+        services.measurer = &measurer;
+        services.pageLimit = enginePageLimit();
+        if (!PrepareReport(aReport, aReport.PreviewPages(), services))
+            return fail(withErrors(QStringLiteral("Не удалось построить отчёт по шаблону «%1»").arg(fileName),
+                                   aReport.Errors()));
     } else if (extension == QLatin1String(".FP3")) {
-        loaded = aReport.PreviewPages().LoadFromFile(fileName, false);
-    }
-    if (!loaded) {
-        siSession().LogResult(false);
-        return false;
+        if (!aReport.PreviewPages().LoadFromFile(fileName, false))
+            return fail(QStringLiteral("Файл «%1» не найден").arg(fileName));
+    } else {
+        return fail(QStringLiteral("Файл «%1» не является шаблоном (.fr3) или готовым отчётом (.fp3)").arg(fileName));
     }
 
     TfrxCustomExportFilter& filter = *frxExports[static_cast<size_t>(index)];
-    const QString target = GetUniqueCopyFileName(QDir(outputFolder).filePath(QFileInfo(fileName).completeBaseName())
-        + filter.DefaultExt);
-    filter.FileName = target;
+    const QString plainTarget = QDir(outputFolder).filePath(QFileInfo(fileName).completeBaseName()) + filter.DefaultExt;
+    const QString target = GetUniqueCopyFileName(plainTarget);
+    // The filter numbers the name itself, in one step with creating the file,
+    // so that parallel runs never take the same one; the proposal above only
+    // decides where a name too long for the platform goes.
+    filter.FileName = isNumberedName(target, plainTarget) ? plainTarget : target;
+    filter.ExistingTarget = ExistingFile::KeepAndNumber;
     filter.ShowDialog = false;
     filter.ShowProgress = false;
     filter.OpenAfterExport = false;
     siSession().LogString(QStringLiteral("Target"), target);
-    const bool result = ExportPreviewPages(aReport, aReport.PreviewPages(), filter);
-    siSession().LogResult(result);
-    return result;
+    aReport.ClearErrors();
+    // The reason goes to the caller, not through the report's own display.
+    aReport.EngineOptions.NewSilentMode = TfrxEngineOptions::simSilent;
+    if (!ExportPreviewPages(aReport, aReport.PreviewPages(), filter))
+        return fail(withErrors(QStringLiteral("Экспорт в «%1» не выполнен").arg(target), aReport.Errors()));
+    siSession().LogResult(true);
+    return true;
 }
 
 bool TFRDataModule::LoadFakeDS(const QString& aFileName)
@@ -139,10 +194,12 @@ bool TFRDataModule::UpdateOldReport(const QString& fileName, const QString& fold
     auto tracker = siSession().DebugTrackMethod(this);
     siSession().LogString(QStringLiteral("FileName"), fileName);
     siSession().LogString(QStringLiteral("Folder"), folder);
-    if (!QFileInfo(fileName).isFile()) {
-        siSession().LogResult(false);
-        return false;
-    }
+    m_failureReason.clear();
+    if (!QFileInfo::exists(fileName))
+        return fail(QStringLiteral("Файл «%1» не найден").arg(fileName));
+    // A device or pipe would be read without end, or replaced by a file.
+    if (!isRegularFile(fileName))
+        return fail(QStringLiteral("«%1» не является обычным файлом").arg(fileName));
     QString target = fileName;
     if (!folder.isEmpty())
         target = QDir(folder).filePath(QFileInfo(fileName).fileName());
@@ -150,8 +207,8 @@ bool TFRDataModule::UpdateOldReport(const QString& fileName, const QString& fold
     // The input is what gets checked, loaded and upgraded; only the result goes
     // to the target (which need not exist yet).
     QFile input(fileName);
-    if (!input.open(QIODevice::ReadOnly))
-        throw TfrxFileError(TfrxFileError::openMessage(fileName, input.errorString()));
+    if (const QString reason = openRegularFileForReading(input); !reason.isEmpty())
+        throw TfrxFileError(TfrxFileError::openMessage(fileName, reason));
     QByteArray bytes = input.readAll();
     input.close();
     QBuffer stream(&bytes);
@@ -159,10 +216,14 @@ bool TFRDataModule::UpdateOldReport(const QString& fileName, const QString& fold
     const QString version = QString::fromLatin1(GetParamValue(&stream, QByteArrayLiteral("<TfrxReport Version=\"")));
     const int number = VersionStrToInt(version);
     siSession().LogString(QStringLiteral("Version"), version);
-    if (!(number > 0 && number < 41504)) {
-        siSession().LogResult(false);
-        return false;
-    }
+    if (version.isEmpty() || number <= 0)
+        return fail(QStringLiteral("Версия шаблона «%1» не найдена: файл не обновлён").arg(fileName));
+    if (number >= 41504)
+        return fail(QStringLiteral("Шаблон «%1» версии %2 не нуждается в обновлении").arg(fileName, version));
+    // The marker can stand in another kind of file (a prepared report holds
+    // its template); saving that as a report would write an empty one over it.
+    if (!isTemplateText(bytes))
+        return fail(QStringLiteral("Файл «%1» не является шаблоном отчёта: файл не обновлён").arg(fileName));
 
     TfrxReport& aReport = report();
     aReport.EngineOptions.UseFileCache = true;
@@ -175,10 +236,8 @@ bool TFRDataModule::UpdateOldReport(const QString& fileName, const QString& fold
     aReport.SetFileName(target);
     // Saving what a broken or refused load left would replace the template by
     // a part of it (or by an empty report).
-    if (!aReport.IsLoadedFromStream() || aReport.Errors().contains(QStringLiteral("Invalid password"))) {
-        siSession().LogResult(false);
-        return false;
-    }
+    if (!aReport.IsLoadedFromStream() || aReport.Errors().contains(QStringLiteral("Invalid password")))
+        return fail(QStringLiteral("Не удалось загрузить шаблон «%1»: файл не обновлён").arg(fileName));
     SetDataSetsToObjects(aReport);
     CreateDataSetsIfEmpty(aReport);
     aReport.SaveToFile(target);

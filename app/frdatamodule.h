@@ -22,6 +22,7 @@ public:
     void StartPreview(const QString& fileName) override;
     bool ExportReport(const QString& fileName, const QString& folder, const QString& exportType) override;
     bool UpdateOldReport(const QString& fileName, const QString& folder) override;
+    QString FailureReason() const override { return m_failureReason; }
 
     // Builds fake data sets for the template aFileName into the report's
     // enabled data sets, loads the template and makes every fake field read
@@ -39,7 +40,11 @@ public:
     const std::vector<std::unique_ptr<TfrxCustomExportFilter>>& exportFilters() const { return frxExports; }
 
 private:
+    // Logs the failure and keeps its reason; returns false for the mode.
+    bool fail(const QString& reason);
+
     bool m_needCreateExports;
+    QString m_failureReason;
     std::vector<std::unique_ptr<TfrxCustomExportFilter>> frxExports;
     std::unique_ptr<TfrxReport> m_report;
 };

@@ -21,6 +21,9 @@ public:
     virtual bool ExportReport(const QString& fileName, const QString& folder, const QString& exportType) = 0;
     // Upgrades an old template and saves it into the folder (in place when empty).
     virtual bool UpdateOldReport(const QString& fileName, const QString& folder) = 0;
+    // Why the last batch mode returned false, for the user; empty when no
+    // reason is known.
+    virtual QString FailureReason() const { return QString(); }
 };
 
 // Makes the run's session; needCreateExports is false for "FRRESAVEREPORT".

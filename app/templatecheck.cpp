@@ -2,6 +2,7 @@
 
 #include "app/commandline.h"
 #include "reportfile/report.h"
+#include "reportfile/rootelement.h"
 
 #include <QFileInfo>
 #include <QTextStream>
@@ -21,6 +22,12 @@ bool loadQuietly(TfrxReport& report, const QString& fileName, QTextStream& err)
 {
     if (isPreparedReport(fileName)) {
         err << "Prepared reports (.fp3) are not supported yet\n";
+        return false;
+    }
+    // Only a template is loaded: anything else would load as an empty
+    // report, which a resave would then write.
+    if (const QString problem = templateFileProblem(fileName); !problem.isEmpty()) {
+        err << problem << '\n';
         return false;
     }
     report.EngineOptions.NewSilentMode = TfrxEngineOptions::simSilent;

@@ -6,6 +6,7 @@
 #include "reportfile/xmldocument.h"
 #include "reportfile/xmlitem.h"
 #include "reportpack/script/scriptlanguage.h"
+#include "platform/regularfile.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -70,7 +71,7 @@ std::optional<bool> scanFileBytes(ScannedDataSets& Sets, const QString& FileName
                                   int* ParserRuns)
 {
     QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!openRegularFileForReading(file).isEmpty())
         return std::nullopt;
     qsizetype consumed = 0;
     if (const uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr)

@@ -1,6 +1,8 @@
 #include "output/filenames.h"
 
 #include "diagnostics/smartlog.h"
+#include "platform/atomicfile.h"
+#include "platform/filenameparts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,19 +11,6 @@
 namespace {
 
 constexpr qsizetype kLongestFileName = 218;
-
-// The extension with its dot: from the last "." of the name part.
-qsizetype extensionStart(const QString& fileName)
-{
-    for (qsizetype i = fileName.size() - 1; i >= 0; --i) {
-        const QChar c = fileName.at(i);
-        if (c == QLatin1Char('.'))
-            return i;
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':'))
-            break;
-    }
-    return fileName.size();
-}
 
 // The folder part with its trailing delimiter; empty for a bare name.
 QString folderPart(const QString& fileName)
@@ -34,17 +23,17 @@ QString folderPart(const QString& fileName)
     return QString();
 }
 
-// A new empty private file in the temporary folder, kept on disk, named with
-// the given extension instead of its own.
+// An unpredictable name in the temporary folder with the given extension.
+// The file that reserved it is removed again: the name with the other
+// extension is what the caller creates, exclusively, so an empty file left
+// behind would serve no one.
 QString temporaryFileName(const QString& extension)
 {
     QTemporaryFile file(QDir::tempPath() + QStringLiteral("/frXXXXXX"));
-    file.setAutoRemove(false);
     if (!file.open())
         return QDir::tempPath() + QStringLiteral("/fr") + extension;
     const QString name = file.fileName();
-    file.close();
-    return name.left(extensionStart(name)) + extension;
+    return name.left(fileNameExtensionStart(name)) + extension;
 }
 
 } // namespace
@@ -66,12 +55,10 @@ QString GetUniqueCopyFileName(const QString& FileName, bool IsImage)
     siSession().LogString(QStringLiteral("FileName"), FileName);
     siSession().LogBoolean(QStringLiteral("IsImage"), IsImage);
 
-    const qsizetype dot = extensionStart(FileName);
-    const QString base = FileName.left(dot);
-    const QString extension = FileName.mid(dot);
+    const QString extension = FileName.mid(fileNameExtensionStart(FileName));
     QString candidate = FileName;
     for (int number = 1; QFileInfo::exists(candidate); ++number)
-        candidate = base + QLatin1Char('(') + QString::number(number) + QLatin1Char(')') + extension;
+        candidate = numberedFileName(FileName, number);
 
     if (candidate.size() > kLongestFileName) {
         const QString temporary = temporaryFileName(extension);

@@ -5,10 +5,13 @@
 #include "reportfile/previewpages.h"
 #include "reportfile/report.h"
 #include "reportpack/exports/exportfilter.h"
+#include "reportpack/exports/exportrun.h"
 #include "reportpack/exports/pagebreaksoption.h"
 #include "reportpack/exports/pagelist.h"
 
 #include <QDateTime>
+#include <QDesktopServices>
+#include <QUrl>
 
 namespace {
 
@@ -69,12 +72,18 @@ bool ExportPreviewPages(TfrxReport& report, TfrxPreviewPages& pages, TfrxCustomE
     bool result = true;
     try {
         adjustLongExport(filter, pages.Count());
+        ExportRunControl control = context.control;
+        if (!control.openFile) {
+            control.openFile = [](const QString& fileName) {
+                QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+            };
+        }
         exportPages(filter, pages.Count(), [&pages](int index) -> const TfrxReportPage& {
             const TfrxReportPage* page = pages.Page(index);
             if (!page)
-                throw std::runtime_error("The prepared page " + std::to_string(index + 1) + " cannot be read");
+                throw ExportError(QStringLiteral("The prepared page %1 cannot be read").arg(index + 1));
             return *page;
-        }, context.control);
+        }, control);
     } catch (const std::exception& error) {
         result = false;
         report.ClearErrors();

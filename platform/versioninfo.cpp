@@ -1,5 +1,7 @@
 #include "platform/versioninfo.h"
 
+#include "platform/regularfile.h"
+
 #include <QFile>
 #include <QStringList>
 
@@ -86,7 +88,7 @@ std::optional<VersionResource> parseNotes(const ByteView& view, quint64 offset, 
 std::optional<VersionResource> readVersionResource(const QString& fileName)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!openRegularFileForReading(file).isEmpty())
         return std::nullopt;
     const qint64 size = file.size();
     if (size < 64)

@@ -1,6 +1,6 @@
 #include "reportfile/previewpages.h"
 
-#include "reportfile/atomicfile.h"
+#include "platform/atomicfile.h"
 #include "reportfile/bands.h"
 #include "reportfile/classregistry.h"
 #include "reportfile/fileerror.h"
@@ -14,6 +14,7 @@
 #include "reportfile/xmlitem.h"
 #include "reportfile/xmlserializer.h"
 #include "reportfile/xmltext.h"
+#include "platform/regularfile.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -761,7 +762,7 @@ void TfrxPreviewPages::SaveToStream(QIODevice* Stream)
 
 void TfrxPreviewPages::SaveToFile(const QString& FileName)
 {
-    frxWriteFileAtomically(FileName, [this](QIODevice* file) { SaveToStream(file); });
+    writeFileAtomically(FileName, [this](QIODevice* file) { SaveToStream(file); });
 }
 
 bool TfrxPreviewPages::LoadFromFile(const QString& FileName, bool ExceptionIfNotFound)
@@ -770,8 +771,8 @@ bool TfrxPreviewPages::LoadFromFile(const QString& FileName, bool ExceptionIfNot
     if (!exists && !ExceptionIfNotFound)
         return false;
     auto file = std::make_unique<QFile>(FileName);
-    if (!file->open(QIODevice::ReadOnly))
-        throw TfrxFileError(TfrxFileError::openMessage(FileName, file->errorString()));
+    if (const QString reason = openRegularFileForReading(*file); !reason.isEmpty())
+        throw TfrxFileError(TfrxFileError::openMessage(FileName, reason));
     LoadFromStream(std::move(file), false);
     return exists;
 }

@@ -1,6 +1,6 @@
 #include "reportfile/report.h"
 
-#include "reportfile/atomicfile.h"
+#include "platform/atomicfile.h"
 #include "reportfile/bands.h"
 #include "reportfile/classregistry.h"
 #include "reportfile/dataset.h"
@@ -16,6 +16,7 @@
 #include "reportfile/xmlelementindex.h"
 #include "reportfile/xmlitem.h"
 #include "reportfile/xmlserializer.h"
+#include "platform/regularfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -82,8 +83,8 @@ void TfrxReport::SetParentReport(const QString& name)
         throw EPropertyError(QStringLiteral("Parent report nesting too deep: %1").arg(name).toStdString());
     const QString path = resolveParentReport(name);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw TfrxFileError(TfrxFileError::openMessage(path, file.errorString()));
+    if (const QString reason = openRegularFileForReading(file); !reason.isEmpty())
+        throw TfrxFileError(TfrxFileError::openMessage(path, reason));
 
     // The parent is read once, into the copy kept for ancestor lookups; this
     // report takes its objects from the copy.
@@ -373,8 +374,8 @@ bool TfrxReport::LoadFromFile(const QString& FileName, bool ExceptionIfNotFound)
     if (!exists && !ExceptionIfNotFound)
         return false;
     QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw TfrxFileError(TfrxFileError::openMessage(FileName, file.errorString()));
+    if (const QString reason = openRegularFileForReading(file); !reason.isEmpty())
+        throw TfrxFileError(TfrxFileError::openMessage(FileName, reason));
     m_fileName = FileName;
     LoadFromStream(&file);
     return exists;
@@ -387,7 +388,7 @@ void TfrxReport::SaveToFile(const QString& FileName)
         parent.replace(QLatin1Char('\\'), QLatin1Char('/'));
         ParentReport = QFileInfo(FileName).absoluteDir().relativeFilePath(parent);
     }
-    frxWriteFileAtomically(FileName, [this](QIODevice* file) { SaveToStream(file); });
+    writeFileAtomically(FileName, [this](QIODevice* file) { SaveToStream(file); });
 }
 
 void TfrxReport::SaveToStream(QIODevice* Stream, bool SaveChildren, bool SaveDefaultValues, bool UseGetAncestor)

@@ -1,11 +1,12 @@
 #include "reportfile/xmldocument.h"
 
-#include "reportfile/atomicfile.h"
+#include "platform/atomicfile.h"
 #include "reportfile/fileerror.h"
 #include "reportfile/parkingdevice.h"
 #include "reportfile/xmlitem.h"
 #include "reportfile/xmlreader.h"
 #include "reportfile/xmlwriter.h"
+#include "platform/regularfile.h"
 
 #include <QFile>
 
@@ -87,14 +88,14 @@ void TfrxXMLDocument::SaveToStream(QIODevice* Stream)
 void TfrxXMLDocument::LoadFromFile(const QString& FileName)
 {
     auto file = std::make_unique<QFile>(FileName);
-    if (!file->open(QIODevice::ReadOnly))
-        throw TfrxFileError(TfrxFileError::openMessage(FileName, file->errorString()));
+    if (const QString reason = openRegularFileForReading(*file); !reason.isEmpty())
+        throw TfrxFileError(TfrxFileError::openMessage(FileName, reason));
     LoadFromStream(std::move(file), true);
 }
 
 void TfrxXMLDocument::SaveToFile(const QString& FileName)
 {
-    frxWriteFileAtomically(FileName, [this](QIODevice* file) { SaveToStream(file); });
+    writeFileAtomically(FileName, [this](QIODevice* file) { SaveToStream(file); });
     freeBackingStream();
     LoadFromFile(FileName);
 }

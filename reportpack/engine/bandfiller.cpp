@@ -12,6 +12,7 @@
 #include "reportpack/script/delphiformat.h"
 #include "reportpack/script/expressionevaluator.h"
 #include "reportpack/script/memotextexpansion.h"
+#include "platform/regularfile.h"
 
 #include <QFile>
 
@@ -180,7 +181,7 @@ void BandFiller::fillPicture(TfrxPictureView& copy, const TfrxPictureView& sourc
     for (const QString& error : name.errors)
         addError(error);
     QFile file(name.text);
-    if (!name.text.isEmpty() && file.open(QIODevice::ReadOnly))
+    if (!name.text.isEmpty() && openRegularFileForReading(file).isEmpty())
         copy.Picture.LoadFromImage(file.readAll());
 }
 

@@ -25,4 +25,10 @@ struct EngineServices
     FormatSettings formatSettings;
     // The moment Date and Time print; invalid: the current time.
     QDateTime now;
+    // A report that would make more pages than this runs away (a RowCount
+    // of a billion, a band that never fits): preparing stops there with a
+    // message, and the pages made so far stay. Real reports stay far below.
+    int pageLimit = kDefaultPageLimit;
+
+    static constexpr int kDefaultPageLimit = 200000;
 };

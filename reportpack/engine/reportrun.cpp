@@ -581,6 +581,10 @@ void ReportRun::outline(OutputPage::OutlineStep::Kind kind, const QString& text,
 void ReportRun::startPage(bool firstOfReportPage)
 {
     checkTerminated();
+    if (m_pageCount >= m_services.pageLimit) [[unlikely]] {
+        m_report.AddError(QStringLiteral("The report stopped at the page limit of %1 pages").arg(m_services.pageLimit));
+        throw Terminated{};
+    }
     m_current = std::make_unique<OutputPage>();
     m_current->source = m_page;
     m_current->bands = m_bands;

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "platform/atomicfile.h"
 #include "reportpack/render/viewdrawing.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <memory>
 
 class TfrxReport;
 class TfrxReportPage;
@@ -16,6 +21,9 @@ struct PlacedView;
 //
 // Filters write their files atomically: a run that throws, or is abandoned
 // before Finish(), leaves the files that were there before as they were.
+// An existing file of the target's name is kept unless ExistingTarget says
+// Replace: the new file then gets the first free numbered name, chosen in
+// one step with its creation so that parallel runs never share a name.
 // Errors are exceptions (FileWriteError and the like); a filter is ready for
 // a new run after Start() whatever became of the last one.
 class TfrxCustomExportFilter
@@ -37,6 +45,7 @@ public:
     bool SuppressPageHeadersFooters = false; // page header and footer bands left out
     QDateTime CreationTime;        // set by the run; a filter that records a time takes it
     bool OverwritePrompt = false;  // the save dialog asks before replacing a file
+    ExistingFile ExistingTarget = ExistingFile::KeepAndNumber; // Replace once the user agreed to it
     const TfrxReport* Report = nullptr; // the exported report, not owned; may be none
     PictureSource Pictures;        // the prepared report's picture cache; none: pictures the views hold
 
@@ -63,12 +72,27 @@ public:
     // FileName, put into DefaultPath when it has no folder of its own.
     QString TargetFileName() const;
     // How many pages the current run exports; set by the run before Start().
-    int ExportedPageCount() const { return m_exportedPageCount; }
-    void SetExportedPageCount(int count) { m_exportedPageCount = count; }
+    int ExportedPageCount() const { return int(m_exportedPages.size()); }
+    void SetExportedPageCount(int count);
+    // The pages of the current run, positions in the prepared report; set by
+    // the run before Start(), which also forgets the files of the last run.
+    const QList<int>& ExportedPages() const { return m_exportedPages; }
+    void SetExportedPages(const QList<int>& pages);
+    // The files the last run wrote, with the names they got.
+    const QStringList& WrittenFiles() const { return m_writtenFiles; }
+    // Removes the files of a run that failed half-way (pages of an image
+    // set), so that a failure leaves nothing behind. Files that replaced
+    // others stay: what they replaced is gone already.
+    void DiscardWrittenFiles();
 
 protected:
     explicit TfrxCustomExportFilter(const QString& defaultExt);
 
+    // An atomic file for fileName under the ExistingTarget rule.
+    std::unique_ptr<AtomicFile> CreateTargetFile(const QString& fileName) const;
+    void AddWrittenFile(const QString& fileName) { m_writtenFiles.append(fileName); }
+
 private:
-    int m_exportedPageCount = 0;
+    QList<int> m_exportedPages;
+    QStringList m_writtenFiles;
 };

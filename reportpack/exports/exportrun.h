@@ -1,9 +1,21 @@
 #pragma once
 
+#include "platform/larkspurerror.h"
+
+#include <QString>
+
 #include <functional>
 
 class TfrxCustomExportFilter;
 class TfrxReportPage;
+
+// An export that cannot run: no page to export, or a filter that refuses to
+// start ("Nothing to export: the report has no pages").
+class ExportError : public LarkspurError
+{
+public:
+    using LarkspurError::LarkspurError;
+};
 
 // Hooks of an export run; each may be left empty.
 struct ExportRunControl {
@@ -12,12 +24,15 @@ struct ExportRunControl {
     std::function<void(int exported, int total)> progress;
     // Asked before each page; true stops the run after the pages done so far.
     std::function<bool()> terminated;
+    // Hands each written file to the desktop's viewer when the filter's
+    // OpenAfterExport is set (and SlaveExport not); the layer that owns the
+    // desktop provides it.
+    std::function<void(const QString& fileName)> openFile;
 };
 
 enum class ExportRunResult {
     Exported,   // every selected page went out
     Terminated, // stopped by the terminated hook; the pages before it went out
-    NotStarted, // the filter's Start() refused; nothing was written
 };
 
 // Runs filter over the pages of a prepared report: pageAt gives page i of
@@ -26,11 +41,13 @@ enum class ExportRunResult {
 // the page shown). Views come from placedViews(): printable ones only, page
 // header and footer bands left out when SuppressPageHeadersFooters is set.
 // A terminated run still finishes, so the file holds the pages done. When
-// OpenAfterExport is set (and SlaveExport not), the file is opened in the
-// desktop's viewer afterwards.
+// OpenAfterExport is set (and SlaveExport not), the written files go to the
+// openFile hook afterwards.
 //
-// Throws PageListError for a PageNumbers text that cannot be read, and what
-// the filter or pageAt throw; the filter's files are then left as they were.
+// Throws ExportError when no page is selected or the filter refuses to start
+// (nothing is written then), PageListError for a PageNumbers text that
+// cannot be read, and what the filter or pageAt throw; the filter's files
+// are then left as they were.
 ExportRunResult exportPages(TfrxCustomExportFilter& filter, int pageCount,
                             const std::function<const TfrxReportPage&(int index)>& pageAt,
                             const ExportRunControl& control = {});

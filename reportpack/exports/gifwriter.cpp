@@ -1,6 +1,6 @@
 #include "reportpack/exports/gifwriter.h"
 
-#include "reportpack/exports/atomicfile.h"
+#include "platform/atomicfile.h"
 #include "reportpack/exports/colorquantizer.h"
 
 #include <QIODevice>
@@ -69,6 +69,13 @@ QString gifError(int error)
 
 void writeGif(const QString& fileName, const QImage& image)
 {
+    AtomicFile file(fileName);
+    writeGif(file, image);
+}
+
+QString writeGif(AtomicFile& file, const QImage& image)
+{
+    const QString fileName = file.fileName();
     if (image.isNull())
         throw std::invalid_argument("writeGif: null image");
     // GIF stores sizes in 16 bits.
@@ -78,7 +85,6 @@ void writeGif(const QString& fileName, const QImage& image)
     const QList<QRgb> palette = indexed.colorTable();
     const int bits = paletteBits(palette.size());
 
-    AtomicFile file(fileName);
     std::unique_ptr<ColorMapObject, ColorMapDeleter> colorMap(GifMakeMapObject(1 << bits, nullptr));
     if (!colorMap)
         throw FileWriteError(fileName, gifError(E_GIF_ERR_NOT_ENOUGH_MEM));
@@ -99,5 +105,5 @@ void writeGif(const QString& fileName, const QImage& image)
     }
     if (const int closeError = gif.close())
         throw FileWriteError(fileName, gifError(closeError));
-    file.commit();
+    return file.commit();
 }

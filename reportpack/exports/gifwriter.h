@@ -1,5 +1,6 @@
 #pragma once
 
+class AtomicFile;
 class QImage;
 class QString;
 
@@ -10,3 +11,5 @@ class QString;
 // written, std::invalid_argument for a null image or one wider or higher
 // than 65535 pixels.
 void writeGif(const QString& fileName, const QImage& image);
+// The same into file, which it commits; returns the name the file got.
+QString writeGif(AtomicFile& file, const QImage& image);

@@ -1,6 +1,6 @@
 #include "reportpack/exports/imageexport.h"
 
-#include "reportpack/exports/atomicfile.h"
+#include "platform/atomicfile.h"
 #include "reportpack/exports/gifwriter.h"
 #include "reportpack/exports/opaqueimage.h"
 #include "reportpack/exports/tiffwriter.h"
@@ -15,15 +15,21 @@
 
 namespace {
 
-void writeImageFile(const QString& fileName, const QImage& image, const char* format, int quality = -1)
+QString writeImageFile(AtomicFile& file, const QImage& image, const char* format, int quality = -1)
 {
-    AtomicFile file(fileName);
     QImageWriter writer(&file.device(), format);
     if (quality >= 0)
         writer.setQuality(quality);
     if (!writer.write(image))
-        throw FileWriteError(fileName, writer.errorString());
-    file.commit();
+        throw FileWriteError(file.fileName(), writer.errorString());
+    return file.commit();
+}
+
+// A dangling link takes a name as much as a file does.
+bool nameIsTaken(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    return info.exists() || info.isSymLink();
 }
 
 } // namespace
@@ -36,12 +42,13 @@ bool TfrxCustomImageExport::Start()
 {
     m_painter.reset();
     m_image = QImage();
+    m_setNumber = -1;
     return !TargetFileName().isEmpty();
 }
 
-QString TfrxCustomImageExport::PageFileName(int index) const
+QString TfrxCustomImageExport::PageFileName(int index, int setNumber) const
 {
-    const QString target = TargetFileName();
+    const QString target = numberedFileName(TargetFileName(), setNumber);
     if (ExportedPageCount() <= 1)
         return target;
     const QFileInfo info(target);
@@ -75,6 +82,33 @@ void TfrxCustomImageExport::FinishPage(const TfrxReportPage& page, int index)
     m_image = QImage();
 }
 
+std::unique_ptr<AtomicFile> TfrxCustomImageExport::CreatePageFile(int index)
+{
+    if (ExistingTarget == ExistingFile::Replace)
+        return std::make_unique<AtomicFile>(PageFileName(index), ExistingFile::Replace);
+    if (m_setNumber >= 0) {
+        // The set's number is settled: a later page never moves to another.
+        const int setNumber = m_setNumber;
+        return std::make_unique<AtomicFile>([this, index, setNumber](int number) {
+            return number == 0 ? PageFileName(index, setNumber) : QString();
+        });
+    }
+    return std::make_unique<AtomicFile>([this, index](int number) {
+        for (const int page : ExportedPages()) {
+            if (page != index && nameIsTaken(PageFileName(page, number)))
+                return QString();
+        }
+        return PageFileName(index, number);
+    });
+}
+
+void TfrxCustomImageExport::PageFileWritten(const AtomicFile& file, const QString& fileName)
+{
+    if (m_setNumber < 0)
+        m_setNumber = file.fileNumber();
+    AddWrittenFile(fileName);
+}
+
 void TfrxCustomImageExport::Finish()
 {
     m_painter.reset();
@@ -89,7 +123,8 @@ QString TfrxBMPExport::GetDescription() const
 
 void TfrxBMPExport::WritePage(const QImage& image, int index)
 {
-    writeImageFile(PageFileName(index), opaqueImage(image, QImage::Format_RGB888), "bmp");
+    const auto file = CreatePageFile(index);
+    PageFileWritten(*file, writeImageFile(*file, opaqueImage(image, QImage::Format_RGB888), "bmp"));
 }
 
 QString TfrxJPEGExport::GetDescription() const
@@ -99,7 +134,8 @@ QString TfrxJPEGExport::GetDescription() const
 
 void TfrxJPEGExport::WritePage(const QImage& image, int index)
 {
-    writeImageFile(PageFileName(index), image, "jpeg", std::clamp(JPEGQuality, 0, 100));
+    const auto file = CreatePageFile(index);
+    PageFileWritten(*file, writeImageFile(*file, image, "jpeg", std::clamp(JPEGQuality, 0, 100)));
 }
 
 QString TfrxGIFExport::GetDescription() const
@@ -109,7 +145,8 @@ QString TfrxGIFExport::GetDescription() const
 
 void TfrxGIFExport::WritePage(const QImage& image, int index)
 {
-    writeGif(PageFileName(index), image);
+    const auto file = CreatePageFile(index);
+    PageFileWritten(*file, writeGif(*file, image));
 }
 
 TfrxTIFFExport::TfrxTIFFExport() : TfrxCustomImageExport(QStringLiteral(".tif")) {}
@@ -129,8 +166,13 @@ bool TfrxTIFFExport::Start()
 
 void TfrxTIFFExport::WritePage(const QImage& image, int)
 {
-    if (!m_writer)
-        m_writer = std::make_unique<TiffWriter>(TargetFileName(), std::max(1, Resolution));
+    if (!m_writer) {
+        // LZW can grow incompressible pages by half; a run that might pass
+        // the 4 GiB of classic TIFF is written as BigTIFF from the start.
+        const double worstCase = double(image.width()) * image.height() * 3 * 1.5 * std::max(1, ExportedPageCount());
+        const TiffFormat format = worstCase >= 4294967296.0 - 16 * 1048576.0 ? TiffFormat::Big : TiffFormat::Classic;
+        m_writer = std::make_unique<TiffWriter>(CreateTargetFile(TargetFileName()), std::max(1, Resolution), format);
+    }
     m_writer->addPage(image);
 }
 
@@ -138,5 +180,5 @@ void TfrxTIFFExport::FinishFile()
 {
     std::unique_ptr<TiffWriter> writer = std::move(m_writer);
     if (writer)
-        writer->commit();
+        AddWrittenFile(writer->commit());
 }

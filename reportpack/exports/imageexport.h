@@ -14,6 +14,11 @@ class TiffWriter;
 // the target itself when the run exports a single page, else the target's
 // name with "_N" before the extension, N the page's number in the report
 // ("report_3.bmp"). TIFF writes all pages into the one target file.
+//
+// Unless ExistingTarget is Replace, the pages of a run are one set under one
+// name: when any file of the set exists, the whole set takes the first free
+// number, "report(1)_1.bmp" ... "report(1)_N.bmp", as a single file would
+// become "report(1).bmp".
 class TfrxCustomImageExport : public TfrxCustomExportFilter
 {
 public:
@@ -30,20 +35,27 @@ public:
     void FinishPage(const TfrxReportPage& page, int index) override;
     void Finish() override;
 
-    // The file a page goes to in the current run (see the class comment).
-    QString PageFileName(int index) const;
+    // The file a page goes to in the current run under the set's number (see
+    // the class comment).
+    QString PageFileName(int index, int setNumber = 0) const;
 
 protected:
     explicit TfrxCustomImageExport(const QString& defaultExt);
 
     // Writes the page's image; index is the page's position in the report.
     virtual void WritePage(const QImage& image, int index) = 0;
+    // The file for a page of the run: the first page chooses the set's
+    // number, the others follow it.
+    std::unique_ptr<AtomicFile> CreatePageFile(int index);
+    // After a page file is committed under the name it got.
+    void PageFileWritten(const AtomicFile& file, const QString& fileName);
     // After the last page (TIFF commits its file here).
     virtual void FinishFile() {}
 
 private:
     QImage m_image;
     std::unique_ptr<QPainter> m_painter;
+    int m_setNumber = -1; // chosen by the first page file of a run
 };
 
 // One BMP file per page, 24 bits per pixel.

@@ -1,6 +1,6 @@
 #include "reportpack/exports/pdfdocumentwriter.h"
 
-#include "reportpack/exports/atomicfile.h"
+#include "platform/atomicfile.h"
 #include "reportpack/exports/pdfobjects.h"
 
 #include <QBuffer>
@@ -75,7 +75,8 @@ QPageLayout pageLayout(const QSizeF& millimetres)
 } // namespace
 
 struct PdfDocumentWriter::Private {
-    AtomicFile file;
+    std::unique_ptr<AtomicFile> target;
+    AtomicFile& file;
     PdfNavigation navigation;
     QBuffer buffer;
     std::unique_ptr<QPdfWriter> writer;
@@ -83,14 +84,20 @@ struct PdfDocumentWriter::Private {
     int pageCount = 0;
     bool finished = false;
 
-    explicit Private(const QString& fileName)
-        : file(fileName)
+    explicit Private(std::unique_ptr<AtomicFile> atomicFile)
+        : target(std::move(atomicFile))
+        , file(*target)
     {
     }
 };
 
 PdfDocumentWriter::PdfDocumentWriter(const QString& fileName, const PdfMetadata& metadata)
-    : d(std::make_unique<Private>(fileName))
+    : PdfDocumentWriter(std::make_unique<AtomicFile>(fileName), metadata)
+{
+}
+
+PdfDocumentWriter::PdfDocumentWriter(std::unique_ptr<AtomicFile> file, const PdfMetadata& metadata)
+    : d(std::make_unique<Private>(std::move(file)))
 {
     d->navigation.metadata = metadata;
     if (!d->navigation.metadata.creationTime.isValid())
@@ -149,7 +156,7 @@ void PdfDocumentWriter::setOutline(std::vector<PdfOutlineItem> outline)
     d->navigation.outline = std::move(outline);
 }
 
-void PdfDocumentWriter::finish()
+QString PdfDocumentWriter::finish()
 {
     if (d->finished)
         throw std::logic_error("PdfDocumentWriter::finish called twice");
@@ -165,5 +172,5 @@ void PdfDocumentWriter::finish()
     QIODevice& device = d->file.device();
     if (device.write(pages) != pages.size() || device.write(update) != update.size())
         throw FileWriteError(d->file.fileName(), device.errorString());
-    d->file.commit();
+    return d->file.commit();
 }

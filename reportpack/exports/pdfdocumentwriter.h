@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+class AtomicFile;
 class QPainter;
 class QSizeF;
 class QString;
@@ -30,6 +31,8 @@ public:
     // creation time becomes the current time. Throws FileWriteError when the
     // folder is missing or not writable.
     PdfDocumentWriter(const QString& fileName, const PdfMetadata& metadata);
+    // Writes into file, which decides what becomes of an existing file.
+    PdfDocumentWriter(std::unique_ptr<AtomicFile> file, const PdfMetadata& metadata);
     ~PdfDocumentWriter();
     PdfDocumentWriter(const PdfDocumentWriter&) = delete;
     PdfDocumentWriter& operator=(const PdfDocumentWriter&) = delete;
@@ -53,8 +56,8 @@ public:
     // replaces the file. Throws FileWriteError when writing or renaming
     // fails, std::invalid_argument when a link or outline entry names a page
     // the document lacks, std::logic_error when no page was made (a PDF
-    // needs one) or finish() ran before.
-    void finish();
+    // needs one) or finish() ran before. Returns the name the file got.
+    QString finish();
 
 private:
     struct Private;

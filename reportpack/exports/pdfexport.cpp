@@ -55,7 +55,7 @@ bool TfrxPDFExport::Start()
     metadata.subject = Subject;
     metadata.keywords = Keywords;
     metadata.creationTime = CreationTime;
-    m_writer = std::make_unique<PdfDocumentWriter>(target, metadata);
+    m_writer = std::make_unique<PdfDocumentWriter>(CreateTargetFile(target), metadata);
     return true;
 }
 
@@ -113,5 +113,5 @@ void TfrxPDFExport::Finish()
         mapOutline(OutlineItems, m_documentPages, outline);
         writer->setOutline(std::move(outline));
     }
-    writer->finish();
+    AddWrittenFile(writer->finish());
 }

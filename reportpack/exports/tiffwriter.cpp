@@ -1,6 +1,6 @@
 #include "reportpack/exports/tiffwriter.h"
 
-#include "reportpack/exports/atomicfile.h"
+#include "platform/atomicfile.h"
 #include "reportpack/exports/opaqueimage.h"
 
 #include <QIODevice>
@@ -81,14 +81,16 @@ int ignoreWarning(TIFF*, void*, const char*, const char*, va_list)
 } // namespace
 
 struct TiffWriter::Private {
-    AtomicFile file;
+    std::unique_ptr<AtomicFile> target;
+    AtomicFile& file;
     int dotsPerInch;
     int pages = 0;
     QString lastError;
     TIFF* tiff = nullptr;
 
-    Private(const QString& fileName, int resolution)
-        : file(fileName)
+    Private(std::unique_ptr<AtomicFile> atomicFile, int resolution)
+        : target(std::move(atomicFile))
+        , file(*target)
         , dotsPerInch(resolution)
     {
     }
@@ -108,14 +110,20 @@ struct TiffWriter::Private {
 };
 
 TiffWriter::TiffWriter(const QString& fileName, int dotsPerInch)
-    : d(std::make_unique<Private>(fileName, dotsPerInch))
+    : TiffWriter(std::make_unique<AtomicFile>(fileName), dotsPerInch)
 {
+}
+
+TiffWriter::TiffWriter(std::unique_ptr<AtomicFile> file, int dotsPerInch, TiffFormat format)
+    : d(std::make_unique<Private>(std::move(file), dotsPerInch))
+{
+    const QString fileName = d->file.fileName();
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     TIFFOpenOptionsSetErrorHandlerExtR(options, recordError, &d->lastError);
     TIFFOpenOptionsSetWarningHandlerExtR(options, ignoreWarning, nullptr);
     const QByteArray name = fileName.toUtf8();
     // "m": no memory mapping, the device is no plain file descriptor.
-    d->tiff = TIFFClientOpenExt(name.constData(), "wm", &d->file.device(), readDevice, writeDevice, seekDevice,
+    d->tiff = TIFFClientOpenExt(name.constData(), format == TiffFormat::Big ? "w8m" : "wm", &d->file.device(), readDevice, writeDevice, seekDevice,
                                 closeDevice, sizeOfDevice, mapNothing, unmapNothing, options);
     TIFFOpenOptionsFree(options);
     if (!d->tiff)
@@ -167,7 +175,7 @@ void TiffWriter::addPage(const QImage& page)
     ++d->pages;
 }
 
-void TiffWriter::commit()
+QString TiffWriter::commit()
 {
     if (d->pages == 0)
         throw std::logic_error("TiffWriter::commit: no page added");
@@ -176,7 +184,7 @@ void TiffWriter::commit()
     if (TIFFFlush(d->tiff) != 1)
         d->fail(QStringLiteral("finishing the file failed"));
     d->closeTiff();
-    d->file.commit();
+    return d->file.commit();
 }
 
 void writeTiff(const QString& fileName, const QList<QImage>& pages, int dotsPerInch)

@@ -4,8 +4,12 @@
 
 #include <memory>
 
+class AtomicFile;
 class QImage;
 class QString;
+
+// Classic TIFF addresses 4 GiB; BigTIFF, which fewer readers know, any size.
+enum class TiffFormat { Classic, Big };
 
 // Writes pages one after the other into one multi-page TIFF file: 8-bit RGB,
 // LZW-compressed, each page with its resolution in dots per inch. Pages are
@@ -16,6 +20,9 @@ class TiffWriter {
 public:
     // Throws FileWriteError when the file's folder is missing or not writable.
     explicit TiffWriter(const QString& fileName, int dotsPerInch = 96);
+    // Writes into file, which decides what becomes of an existing file.
+    explicit TiffWriter(std::unique_ptr<AtomicFile> file, int dotsPerInch = 96,
+                        TiffFormat format = TiffFormat::Classic);
     ~TiffWriter();
     TiffWriter(const TiffWriter&) = delete;
     TiffWriter& operator=(const TiffWriter&) = delete;
@@ -25,9 +32,10 @@ public:
     void addPage(const QImage& page);
     int pageCount() const;
 
-    // Finishes and replaces the file. Throws FileWriteError on failure and
-    // std::logic_error when no page was added (a TIFF file needs one).
-    void commit();
+    // Finishes and replaces the file; returns the name it got. Throws
+    // FileWriteError on failure and std::logic_error when no page was added
+    // (a TIFF file needs one).
+    QString commit();
 
 private:
     struct Private;

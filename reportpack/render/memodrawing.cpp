@@ -7,6 +7,7 @@
 #include <QPen>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -63,7 +64,12 @@ void drawMemo(QPainter& painter, const QRectF& rect, const QString& text, const 
         if (box.angle != 0)
             painter.rotate(-box.angle);
         const QRectF boxRect(QPointF(-box.size.width() / 2, -box.size.height() / 2), box.size);
-        const MemoTextLayout layout(text, style, box.size.width());
+        // Top-aligned text below the visible area is never drawn, so it
+        // need not be laid out either.
+        const qreal linesUntil = style.vAlign == VAlign::vaTop
+            ? visiblePaintArea(painter).bottom() - boxRect.top()
+            : std::numeric_limits<qreal>::infinity();
+        const MemoTextLayout layout(text, style, box.size.width(), linesUntil);
         painter.setRenderHint(QPainter::TextAntialiasing, true);
         layout.draw(painter, boxRect);
         if (style.underlines)

@@ -81,7 +81,7 @@ MemoTextLayout::~MemoTextLayout() = default;
 MemoTextLayout::MemoTextLayout(MemoTextLayout&&) noexcept = default;
 MemoTextLayout& MemoTextLayout::operator=(MemoTextLayout&&) noexcept = default;
 
-MemoTextLayout::MemoTextLayout(const QString& text, const MemoStyle& style, qreal boxWidth)
+MemoTextLayout::MemoTextLayout(const QString& text, const MemoStyle& style, qreal boxWidth, qreal linesUntil)
     : m_style(saneStyle(style))
 {
     // An empty text has no line at all, so an empty object stretches to its
@@ -98,63 +98,101 @@ MemoTextLayout::MemoTextLayout(const QString& text, const MemoStyle& style, qrea
 
     qreal top = 0;
     m_layouts.reserve(std::size_t(m_paragraphs.size()));
-    for (int index = 0; index < m_paragraphs.size(); ++index) {
+    for (int index = 0; index < m_paragraphs.size() && top <= linesUntil; ++index) {
         const MemoParagraph& paragraph = m_paragraphs[index];
         const int length = int(paragraph.text.size());
-        // Qt justifies every line but the one that ends the text. When the
-        // paragraph goes on in the next part (LastParaBreak), a space and a
-        // letter too wide for any line follow it, so that its last line is
-        // not the end; the letter's line is never made.
-        const bool justifyLast = index == m_paragraphs.size() - 1 && m_style.lastParaBreak && m_style.wordWrap
-            && m_style.hAlign == HAlign::haBlock && !paragraph.text.trimmed().isEmpty();
-        auto layout = std::make_unique<QTextLayout>(justifyLast ? paragraph.text + QStringLiteral(" x") : paragraph.text, font);
-        layout->setTextOption(option);
-        layout->setCacheEnabled(true);
-        QList<QTextLayout::FormatRange> formats;
-        for (const TextSpan& span : paragraph.spans) {
-            if (span.length > 0 && (span.attributes || span.color))
-                formats.append({span.start, span.length, spanFormat(span, font)});
-        }
-        if (justifyLast) {
-            QTextCharFormat wide;
-            QFont wideFont = font;
-            wideFont.setLetterSpacing(QFont::AbsoluteSpacing, m_innerWidth + 10000);
-            wide.setFont(wideFont, QTextCharFormat::FontPropertiesAll);
-            wide.setForeground(Qt::transparent);
-            formats.append({length + 1, 1, wide});
-        }
-        if (!formats.isEmpty())
-            layout->setFormats(formats);
-        const bool indented = !(index == 0 && m_style.firstParaBreak);
-        layout->beginLayout();
-        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
-            const bool first = line.lineNumber() == 0;
-            const qreal lineIndent = first && indented ? indent : 0;
-            line.setLineWidth(m_innerWidth - lineIndent);
-            line.setPosition(QPointF(m_style.rtlReading ? 0 : lineIndent, top));
-            TextLine laidOut;
-            laidOut.top = top;
-            laidOut.ascent = line.ascent();
-            laidOut.height = line.ascent() + line.descent();
-            const QRectF natural = line.naturalTextRect();
-            laidOut.left = natural.left();
-            laidOut.width = natural.width();
-            laidOut.paragraph = index;
-            laidOut.start = std::min(line.textStart(), length);
-            laidOut.end = std::min(line.textStart() + line.textLength(), length);
-            laidOut.paragraphStart = first && indented;
-            m_widest = std::max(m_widest, laidOut.width + lineIndent);
-            top += std::max(qreal(0), laidOut.height + m_style.lineSpacing);
-            m_lines.append(laidOut);
-            if (justifyLast && line.textStart() + line.textLength() >= length)
+        // QTextLayout takes memory for the whole of its text, dozens of
+        // bytes a character, however few lines are made. Where only the top
+        // lines are wanted, a long paragraph is laid out from a prefix that
+        // grows until its lines reach below linesUntil with a break that the
+        // rest of the text cannot move.
+        constexpr int kFirstPrefix = 16384;
+        int prefix = std::isfinite(linesUntil) && length > kFirstPrefix ? kFirstPrefix : length;
+        const qsizetype linesBefore = m_lines.size();
+        const qreal widestBefore = m_widest;
+        const qreal topBefore = top;
+        for (;;) {
+            const bool complete = layOutParagraph(index, prefix, top, linesUntil, font, option, indent);
+            if (complete || prefix == length)
                 break;
+            m_lines.resize(linesBefore);
+            m_layouts.pop_back();
+            m_widest = widestBefore;
+            top = topBefore;
+            prefix = int(std::min<qint64>(length, qint64(prefix) * 4));
         }
-        layout->endLayout();
-        if (!m_lines.isEmpty())
-            m_lines.back().paragraphEnd = !(index == m_paragraphs.size() - 1 && m_style.lastParaBreak);
-        m_layouts.push_back(std::move(layout));
     }
     m_textHeight = top;
+}
+
+bool MemoTextLayout::layOutParagraph(int index, int prefix, qreal& top, qreal linesUntil, const QFont& font,
+                                     const QTextOption& option, qreal indent)
+{
+    const MemoParagraph& paragraph = m_paragraphs[index];
+    const int length = int(paragraph.text.size());
+    const bool whole = prefix >= length;
+    // Qt justifies every line but the one that ends the text. When the
+    // paragraph goes on in the next part (LastParaBreak), a space and a
+    // letter too wide for any line follow it, so that its last line is
+    // not the end; the letter's line is never made.
+    const bool justifyLast = whole && index == m_paragraphs.size() - 1 && m_style.lastParaBreak && m_style.wordWrap
+        && m_style.hAlign == HAlign::haBlock && !paragraph.text.trimmed().isEmpty();
+    const QString text = whole ? paragraph.text : paragraph.text.left(prefix);
+    auto layout = std::make_unique<QTextLayout>(justifyLast ? text + QStringLiteral(" x") : text, font);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    QList<QTextLayout::FormatRange> formats;
+    for (const TextSpan& span : paragraph.spans) {
+        const int spanLength = std::min(span.start + span.length, prefix) - span.start;
+        if (spanLength > 0 && (span.attributes || span.color))
+            formats.append({span.start, spanLength, spanFormat(span, font)});
+    }
+    if (justifyLast) {
+        QTextCharFormat wide;
+        QFont wideFont = font;
+        wideFont.setLetterSpacing(QFont::AbsoluteSpacing, m_innerWidth + 10000);
+        wide.setFont(wideFont, QTextCharFormat::FontPropertiesAll);
+        wide.setForeground(Qt::transparent);
+        formats.append({length + 1, 1, wide});
+    }
+    if (!formats.isEmpty())
+        layout->setFormats(formats);
+    const bool indented = !(index == 0 && m_style.firstParaBreak);
+    bool complete = whole;
+    layout->beginLayout();
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+        const bool first = line.lineNumber() == 0;
+        const qreal lineIndent = first && indented ? indent : 0;
+        line.setLineWidth(m_innerWidth - lineIndent);
+        line.setPosition(QPointF(m_style.rtlReading ? 0 : lineIndent, top));
+        TextLine laidOut;
+        laidOut.top = top;
+        laidOut.ascent = line.ascent();
+        laidOut.height = line.ascent() + line.descent();
+        const QRectF natural = line.naturalTextRect();
+        laidOut.left = natural.left();
+        laidOut.width = natural.width();
+        laidOut.paragraph = index;
+        laidOut.start = std::min(line.textStart(), length);
+        laidOut.end = std::min(line.textStart() + line.textLength(), length);
+        laidOut.paragraphStart = first && indented;
+        m_widest = std::max(m_widest, laidOut.width + lineIndent);
+        top += std::max(qreal(0), laidOut.height + m_style.lineSpacing);
+        m_lines.append(laidOut);
+        if (justifyLast && line.textStart() + line.textLength() >= length)
+            break;
+        if (top > linesUntil) {
+            // The next line starts inside the prefix, so this one's break
+            // stands whatever follows.
+            complete = complete || line.textStart() + line.textLength() < prefix;
+            break;
+        }
+    }
+    layout->endLayout();
+    if (!m_lines.isEmpty() && whole)
+        m_lines.back().paragraphEnd = !(index == m_paragraphs.size() - 1 && m_style.lastParaBreak);
+    m_layouts.push_back(std::move(layout));
+    return complete;
 }
 
 qreal MemoTextLayout::boxHeight() const
@@ -215,18 +253,17 @@ void MemoTextLayout::draw(QPainter& painter, const QRectF& box) const
     const QRectF visible = visiblePaintArea(painter);
     const QPointF origin(box.left() + m_style.gapX, box.top() + textTop(box.height()));
     painter.setPen(reportColorToQColor(m_style.font.color));
-    int line = 0;
-    for (std::size_t index = 0; index < m_layouts.size(); ++index) {
-        const int first = line;
-        while (line < m_lines.size() && m_lines[line].paragraph == int(index))
-            ++line;
-        const TextLine& top = m_lines[first];
-        const TextLine& bottom = m_lines[line - 1];
-        const qreal paragraphTop = origin.y() + top.top;
-        if (paragraphTop > visible.bottom())
+    // Line by line: a paragraph of megabytes shows a few of its lines.
+    int first = 0;
+    for (int line = 0; line < m_lines.size(); ++line) {
+        const TextLine& textLine = m_lines[line];
+        if (line > 0 && textLine.paragraph != m_lines[line - 1].paragraph)
+            first = line;
+        if (origin.y() + textLine.top > visible.bottom())
             break;
-        if (origin.y() + bottom.top + bottom.height < visible.top())
+        if (origin.y() + textLine.top + textLine.height < visible.top())
             continue;
-        m_layouts[index]->draw(&painter, origin);
+        const QTextLayout& layout = *m_layouts[std::size_t(textLine.paragraph)];
+        layout.lineAt(line - first).draw(&painter, origin);
     }
 }

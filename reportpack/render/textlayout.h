@@ -6,12 +6,15 @@
 #include <QList>
 #include <QString>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
+class QFont;
 class QPainter;
 class QRectF;
 class QTextLayout;
+class QTextOption;
 
 // A laid-out line of a text object's text.
 struct TextLine {
@@ -45,8 +48,13 @@ struct TextLine {
 class MemoTextLayout {
 public:
     MemoTextLayout();
-    // text laid out for a box of boxWidth, GapX included on both sides.
-    MemoTextLayout(const QString& text, const MemoStyle& style, qreal boxWidth);
+    // text laid out for a box of boxWidth, GapX included on both sides. Lines
+    // that start below linesUntil (from the text's top) are not laid out: a
+    // painter that shows only the top of a huge text needs only those, and
+    // lays out a few lines instead of megabytes. textHeight() then counts
+    // only the lines made.
+    MemoTextLayout(const QString& text, const MemoStyle& style, qreal boxWidth,
+                   qreal linesUntil = std::numeric_limits<qreal>::infinity());
     ~MemoTextLayout();
     MemoTextLayout(MemoTextLayout&&) noexcept;
     MemoTextLayout& operator=(MemoTextLayout&&) noexcept;
@@ -75,10 +83,16 @@ public:
     qreal textTop(qreal boxHeight) const;
     // Paints the lines into box (painter units at 96 per inch): aligned
     // vertically in box's height less the gaps, horizontally as laid out.
-    // Paragraphs outside the painter's visible area are skipped.
+    // Lines outside the painter's visible area are skipped.
     void draw(QPainter& painter, const QRectF& box) const;
 
 private:
+    // Lays out the first prefix characters of paragraph index from top, down
+    // to linesUntil; true when the lines made are those the whole paragraph
+    // would give.
+    bool layOutParagraph(int index, int prefix, qreal& top, qreal linesUntil, const QFont& font,
+                         const QTextOption& option, qreal indent);
+
     MemoStyle m_style;
     QList<MemoParagraph> m_paragraphs;
     std::vector<std::unique_ptr<QTextLayout>> m_layouts; // one per paragraph

@@ -134,8 +134,11 @@ TEST_F(CommandLineTest, DispatchesEachRowOfTheTable)
         EXPECT_EQ(result.exitCode, c.exitCode);
         EXPECT_EQ(result.record.call, c.expectedCall);
         EXPECT_TRUE(result.record.created);
-        EXPECT_TRUE(result.err.isEmpty());
+        // A run that fails says why; one that succeeds says nothing.
+        EXPECT_EQ(result.err.isEmpty(), c.exitCode == 0) << result.err.toStdString();
     }
+    EXPECT_EQ(run({QStringLiteral("--unknown"), fr3}).err,
+              QStringLiteral("Неизвестная команда «--unknown»; список команд: larkspur --help\n"));
 }
 
 TEST_F(CommandLineTest, ResaveWordSwitchesOffExportFilters)

@@ -1,5 +1,6 @@
 #include "preparedsamples.h"
 
+#include "platform/atomicfile.h"
 #include "reportfile/fileerror.h"
 #include "reportfile/reportfileerrors.h"
 #include "reportfile/xmldocument.h"
@@ -528,7 +529,7 @@ TEST(PreparedReportFileTest, SaveOverAFolderFailsAndLeavesItAlone)
     QDir(folder.path()).mkdir(QStringLiteral("taken.fp3"));
     const QString path = folder.filePath(QStringLiteral("taken.fp3"));
     TfrxPreviewPages pages;
-    EXPECT_THROW(pages.SaveToFile(path), TfrxFileError);
+    EXPECT_THROW(pages.SaveToFile(path), FileWriteError);
     EXPECT_TRUE(QFileInfo(path).isDir());
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList());
 }

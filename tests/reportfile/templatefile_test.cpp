@@ -3,6 +3,7 @@
 #include "reportfile/bands.h"
 #include "reportfile/dataset.h"
 #include "reportfile/dbdatasets.h"
+#include "platform/atomicfile.h"
 #include "reportfile/fileerror.h"
 #include "reportfile/memoview.h"
 #include "reportfile/propertystream.h"
@@ -249,7 +250,7 @@ TEST(TemplateFileTest, SaveToFileIsAtomicAndRemembersNothingBroken)
     EXPECT_TRUE(q.report.LoadFromFile(path));
     EXPECT_EQ(q.report.FileName(), path);
     EXPECT_TRUE(readFile(path).contains(R"(<TfrxReportPage Name="Page1")"));
-    EXPECT_THROW(report.SaveToFile(dir.filePath(QStringLiteral("missing/b.fr3"))), TfrxFileError);
+    EXPECT_THROW(report.SaveToFile(dir.filePath(QStringLiteral("missing/b.fr3"))), FileWriteError);
 }
 
 class InheritedTemplateTest : public ::testing::Test

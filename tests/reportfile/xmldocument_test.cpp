@@ -1,4 +1,5 @@
 #include "reportfile/ansicodepage.h"
+#include "platform/atomicfile.h"
 #include "reportfile/fileerror.h"
 #include "reportfile/reportfileerrors.h"
 #include "reportfile/xmldocument.h"
@@ -419,7 +420,7 @@ TEST(FileTest, UnreplaceableTargetRaisesAndStays)
     ASSERT_TRUE(QDir(folder.path()).mkpath("report.fr3/keep"));
     TfrxXMLDocument document;
     document.Root()->SetName("r");
-    EXPECT_THROW(document.SaveToFile(name), TfrxFileError);
+    EXPECT_THROW(document.SaveToFile(name), FileWriteError);
     EXPECT_TRUE(QDir(name).exists("keep"));
 }
 

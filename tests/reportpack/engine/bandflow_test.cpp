@@ -110,6 +110,20 @@ TEST(BandFlowTest, RowCountPrintsRowsWithoutDataSet)
               QStringList({"1", "2", "3", "4", "5"}));
 }
 
+// A billion rows would run for days: the run stops at the page limit, says
+// so, keeps the pages made and reports failure.
+TEST(BandFlowTest, RunawayReportStopsAtThePageLimit)
+{
+    EngineServices services;
+    services.pageLimit = 3;
+    const auto prepared = prepareReport(pageText(bandText(QStringLiteral("TfrxMasterData"), QStringLiteral("MasterData1"), 0, 20,
+                                                          QStringLiteral("RowCount=\"1000000000\" StartNewPage=\"True\""))),
+                                        {}, QString(), services);
+    EXPECT_FALSE(prepared->result);
+    EXPECT_EQ(prepared->pages.pages.size(), 3u);
+    EXPECT_EQ(prepared->report->Errors(), QStringList{QStringLiteral("The report stopped at the page limit of 3 pages")});
+}
+
 TEST(BandFlowTest, StartNewPageBeginsEachRowOnItsOwnPage)
 {
     TableDataSet data(QStringLiteral("Rows"), numberedRows(3));

@@ -59,7 +59,7 @@ TEST(ExportFiltersTest, FormatsNotWrittenYetRefuseToRunAndNameTheFormat)
             continue;
         filter->FileName = folder.filePath(QStringLiteral("r") + filter->DefaultExt);
         try {
-            exportPages(*filter, 0, [](int) -> const TfrxReportPage& { throw std::logic_error("no page"); });
+            exportPages(*filter, 1, [](int) -> const TfrxReportPage& { throw std::logic_error("no page"); });
             ADD_FAILURE() << filter->ClassName().toStdString();
         } catch (const ExportNotAvailableError& error) {
             EXPECT_EQ(QString::fromStdString(error.what()),

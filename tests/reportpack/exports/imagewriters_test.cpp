@@ -1,4 +1,4 @@
-#include "reportpack/exports/atomicfile.h"
+#include "platform/atomicfile.h"
 #include "reportpack/exports/colorquantizer.h"
 #include "reportpack/exports/gifwriter.h"
 #include "reportpack/exports/tiffwriter.h"

@@ -119,9 +119,9 @@ TEST_F(PdfExportTest, ChosenPagesOnlyWithTheirLinksAndOutline)
     EXPECT_FALSE(bytes.contains("(Skipped page)"));
 }
 
-TEST_F(PdfExportTest, NoPageWritesNoFile)
+TEST_F(PdfExportTest, NoPageIsAnErrorAndWritesNoFile)
 {
     filter.PageNumbers = QStringLiteral("9");
-    ASSERT_EQ(exportReport(), ExportRunResult::Exported);
+    EXPECT_THROW(exportReport(), ExportError);
     EXPECT_FALSE(QFile::exists(fileName()));
 }

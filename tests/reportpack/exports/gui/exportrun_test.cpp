@@ -80,7 +80,6 @@ TEST(ExportRunTest, CallsTheStepsForTheSelectedPages)
         {"", false, "start 4|page 0|H1|D1|F1|end 0|page 1|H2|D2|F2|end 1|page 2|H3|D3|F3|end 2|page 3|H4|D4|F4|end 3|finish"},
         {"3, 1", false, "start 2|page 0|H1|D1|F1|end 0|page 2|H3|D3|F3|end 2|finish"},
         {"2-9", true, "start 3|page 1|D2|end 1|page 2|D3|end 2|page 3|D4|end 3|finish"},
-        {"7", false, "start 0|finish"},
     };
     for (const Case& row : cases) {
         RecordingFilter filter;
@@ -91,13 +90,21 @@ TEST(ExportRunTest, CallsTheStepsForTheSelectedPages)
     }
 }
 
-TEST(ExportRunTest, RefusedStartWritesNothing)
+TEST(ExportRunTest, RefusedStartOrNoPageIsAnErrorThatWritesNothing)
 {
     const auto report = pages(2);
-    RecordingFilter filter;
-    filter.willStart = false;
-    EXPECT_EQ(run(filter, report), ExportRunResult::NotStarted);
-    EXPECT_EQ(filter.steps, QStringList{QStringLiteral("start 2")});
+    RecordingFilter refusing;
+    refusing.willStart = false;
+    EXPECT_THROW(run(refusing, report), ExportError);
+    EXPECT_EQ(refusing.steps, QStringList{QStringLiteral("start 2")});
+
+    RecordingFilter outOfRange;
+    outOfRange.PageNumbers = QStringLiteral("7");
+    EXPECT_THROW(run(outOfRange, report), ExportError);
+    RecordingFilter empty;
+    EXPECT_THROW(run(empty, pages(0)), ExportError);
+    EXPECT_TRUE(outOfRange.steps.isEmpty());
+    EXPECT_TRUE(empty.steps.isEmpty());
 }
 
 TEST(ExportRunTest, TerminationStopsBeforeTheNextPageAndFinishes)

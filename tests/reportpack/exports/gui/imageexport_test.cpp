@@ -1,6 +1,6 @@
 #include "reportpack/render/gui/samplepage.h"
 
-#include "reportpack/exports/atomicfile.h"
+#include "platform/atomicfile.h"
 #include "reportpack/exports/exportrun.h"
 #include "reportpack/exports/imageexport.h"
 #include "reportpack/render/pagerenderer.h"
@@ -118,7 +118,7 @@ TEST(ImageExportTest, UnwritableFolderLeavesNoFile)
     filter.FileName = QStringLiteral("/nonexistent-folder/r.tif");
     EXPECT_THROW(exportReport(filter, pages), FileWriteError);
     filter.FileName.clear();
-    EXPECT_EQ(exportReport(filter, pages), ExportRunResult::NotStarted);
+    EXPECT_THROW(exportReport(filter, pages), ExportError);
 }
 
 TEST(ImageExportTest, PageFileNamesKeepFolderAndExtension)

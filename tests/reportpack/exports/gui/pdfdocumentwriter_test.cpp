@@ -1,4 +1,4 @@
-#include "reportpack/exports/atomicfile.h"
+#include "platform/atomicfile.h"
 #include "reportpack/exports/pdfdocumentwriter.h"
 #include "reportpack/exports/pdfobjects.h"
 
