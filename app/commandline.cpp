@@ -93,8 +93,9 @@ int runMode(const QStringList& arguments, const QString& firstArgument, ReportSe
         return 0;
     }
     if (arguments.size() == 1) {
+        // A folder named like a report is no file: nothing runs.
         const QFileInfo file(arguments.first());
-        if (!file.exists())
+        if (!file.isFile())
             return 0;
         const QString extension = fileNameExtension(firstArgument);
         if (extension == QLatin1String(".FR3"))

@@ -240,6 +240,17 @@ bool TFRDataModule::UpdateOldReport(const QString& fileName, const QString& fold
         return fail(QStringLiteral("Не удалось загрузить шаблон «%1»: файл не обновлён").arg(fileName));
     SetDataSetsToObjects(aReport);
     CreateDataSetsIfEmpty(aReport);
+    // The last guard: an update never writes a file that holds fewer
+    // elements than it read.
+    QByteArray saved;
+    {
+        QBuffer savedStream(&saved);
+        savedStream.open(QIODevice::WriteOnly);
+        aReport.SaveToStream(&savedStream);
+    }
+    if (elementCount(saved) < elementCount(bytes))
+        return fail(QStringLiteral("Шаблон «%1» содержит элементы, которые не удалось бы сохранить: файл не обновлён")
+                        .arg(fileName));
     aReport.SaveToFile(target);
     siSession().LogResult(true);
     return true;

@@ -34,6 +34,17 @@ QByteArray grabPrimaryScreen()
     return png;
 }
 
+// A windowless run prints only its own messages: what Qt has to say (no
+// XDG_RUNTIME_DIR on a server, a font substituted) goes into the run's log.
+void logQtMessage(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        return;
+    }
+    siSession().LogWarning(QStringLiteral("Qt: ") + message);
+}
+
 } // namespace
 
 int larkspurMain(int argc, char** argv)
@@ -56,6 +67,8 @@ int larkspurMain(int argc, char** argv)
 #endif
     if (offscreen && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (runsWithoutWindow(arguments))
+        qInstallMessageHandler(logQtMessage);
     QApplication application(argc, argv);
     SiSession::setScreenGrabber(&grabPrimaryScreen);
 

@@ -61,6 +61,8 @@ int resaveReportFile(const QString& fileName, const QString& outFileName, QTextS
         err << message << '\n';
     if (!report.IsLoadedFromStream() || report.Errors().contains(kInvalidPassword))
         return 1;
+    // Silence was this run's setting, not the template's.
+    report.EngineOptions.NewSilentMode = TfrxEngineOptions::simMessageBoxes;
     try {
         report.SaveToFile(outFileName);
     } catch (const std::exception& error) {

@@ -21,11 +21,13 @@ inline double benchThreadCpuNow()
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// Runs body once per iteration and keeps the fastest run, measured with the
-// clock Now, as the counter "seconds", which FigureReporter collects.
+// Runs body once untimed, so that caches and the heap are warm, then once
+// per iteration, and keeps the fastest run, measured with the clock Now, as
+// the counter "seconds", which FigureReporter collects.
 template <class Body>
 void timeFastest(benchmark::State& state, Body body, double (*Now)() = benchNow)
 {
+    body();
     double best = 1e9;
     for (auto _ : state) {
         const double start = Now();

@@ -3,7 +3,7 @@
 // variables, aggregates), 100,000 expansions per run, with the evaluator's
 // parse cache; beside the same texts parsed anew each time (what an
 // evaluator without the cache would cost). Prints FIGURE expr_eval_per_s
-// and the ratio to the uncached baseline.
+// and the ratio to the uncached baseline. Each side runs once untimed first.
 
 #include "figurereporter.h"
 
@@ -75,13 +75,16 @@ void expandCached(benchmark::State& state)
     BenchContext context;
     ExpressionEvaluator evaluator(ScriptLanguage::PascalScript, context);
     const MemoTextOptions options;
-    for (auto _ : state) {
+    const auto expand = [&] {
         for (int i = 0; i < expansionsPerRun; ++i) {
             context.record = i / 10;
             MemoExpansion result = expandMemoText(memoTexts[static_cast<std::size_t>(i % 10)], evaluator, options);
             benchmark::DoNotOptimize(result);
         }
-    }
+    };
+    expand();
+    for (auto _ : state)
+        expand();
     state.counters["per_s"] = benchmark::Counter(double(state.iterations()) * expansionsPerRun,
                                                  benchmark::Counter::kIsRate);
 }
@@ -92,13 +95,16 @@ void expandUncached(benchmark::State& state)
     BenchContext context;
     const MemoTextOptions options;
     constexpr int uncachedExpansions = expansionsPerRun / 10;
-    for (auto _ : state) {
+    const auto expand = [&] {
         for (int i = 0; i < uncachedExpansions; ++i) {
             ExpressionEvaluator evaluator(ScriptLanguage::PascalScript, context);
             MemoExpansion result = expandMemoText(memoTexts[static_cast<std::size_t>(i % 10)], evaluator, options);
             benchmark::DoNotOptimize(result);
         }
-    }
+    };
+    expand();
+    for (auto _ : state)
+        expand();
     state.counters["per_s"] = benchmark::Counter(double(state.iterations()) * uncachedExpansions,
                                                  benchmark::Counter::kIsRate);
 }

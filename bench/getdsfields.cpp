@@ -8,10 +8,12 @@
 #include "datarefs/scanneddatasets.h"
 #include "datarefs/templatescan.h"
 
+#include "benchtiming.h"
 #include "figurereporter.h"
+#include "pugixmlreference.h"
+#include "warmmemory.h"
 
 #include <benchmark/benchmark.h>
-#include <pugixml.hpp>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -19,7 +21,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <limits>
 
 namespace {
@@ -92,27 +93,32 @@ const QByteArray& templateBytes()
     return bytes;
 }
 
-// Thread CPU time, so that other processes on the machine do not count.
-double now()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 double g_pugixml = std::numeric_limits<double>::max();
 double g_getDSFields = std::numeric_limits<double>::max();
 std::uint32_t g_entries = 0;
 
+// The time of one call of GetDSFields, which makes and frees all it uses;
+// freeing its result is not timed.
+double getDSFields(const QByteArray& bytes)
+{
+    LarkspurBSTR result = nullptr;
+    // Thread CPU time, as pugixml's, so that other processes on the machine do not count.
+    const double start = benchThreadCpuNow();
+    GetDSFields(bytes.constData(), static_cast<std::int32_t>(bytes.size()), &result);
+    const double elapsed = benchThreadCpuNow() - start;
+    g_entries = LarkspurSysStringLen(result);
+    LarkspurSysFreeString(result);
+    return elapsed;
+}
+
+// Each side runs once untimed first, so that its caches and heap are warm.
 void BM_PugixmlParse(benchmark::State& state)
 {
     const QByteArray& bytes = templateBytes();
+    bool parsed = false;
+    pugixmlParseSeconds(bytes, &parsed);
     for (auto _ : state) {
-        const double start = now();
-        pugi::xml_document document;
-        const bool parsed = document.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()),
-                                                 pugi::parse_default, pugi::encoding_auto).status == pugi::status_ok;
-        g_pugixml = std::min(g_pugixml, now() - start);
+        g_pugixml = std::min(g_pugixml, pugixmlParseSeconds(bytes, &parsed));
         if (!parsed)
             state.SkipWithError("pugixml failed");
     }
@@ -123,15 +129,11 @@ BENCHMARK(BM_PugixmlParse)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 void BM_GetDSFields(benchmark::State& state)
 {
     const QByteArray& bytes = templateBytes();
+    getDSFields(bytes);
     for (auto _ : state) {
-        LarkspurBSTR result = nullptr;
-        const double start = now();
-        GetDSFields(bytes.constData(), static_cast<std::int32_t>(bytes.size()), &result);
-        g_getDSFields = std::min(g_getDSFields, now() - start);
-        g_entries = LarkspurSysStringLen(result);
-        if (!result)
+        g_getDSFields = std::min(g_getDSFields, getDSFields(bytes));
+        if (g_entries == 0)
             state.SkipWithError("GetDSFields gave nothing");
-        LarkspurSysFreeString(result);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes.size());
 }
@@ -152,6 +154,7 @@ int parserRuns()
 
 int main(int argc, char** argv)
 {
+    keepFreedMemory();
     benchmark::Initialize(&argc, argv);
     FigureReporter reporter("bytes_per_second");
     benchmark::RunSpecifiedBenchmarks(&reporter);

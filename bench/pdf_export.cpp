@@ -2,7 +2,8 @@
 // bands, Latin and Cyrillic, through the export run, the page renderer and
 // PdfDocumentWriter. Beside it, a bare QPdfWriter program drawing the same
 // texts and frames, as the reference. Then the same pages to one multi-page
-// TIFF at 96 dpi.
+// TIFF at 96 dpi. Each side exports once untimed first, so that fonts and
+// glyphs are loaded before either is measured.
 #include "reportfile/bands.h"
 #include "reportfile/memoview.h"
 #include "reportfile/reportpage.h"
@@ -91,6 +92,7 @@ void larkspurPdfExport(benchmark::State& state)
     TfrxPDFExport filter;
     filter.FileName = folder.filePath(QStringLiteral("report.pdf"));
     filter.Title = QStringLiteral("Отчёт о продажах");
+    exportPages(filter, pageCount, pageAt);
     for (auto _ : state)
         exportPages(filter, pageCount, pageAt);
     state.counters["pages_per_s"] = benchmark::Counter(double(state.iterations()) * pageCount, benchmark::Counter::kIsRate);
@@ -109,7 +111,7 @@ void bareQPdfWriter(benchmark::State& state)
     std::vector<std::vector<Cell>> cells;
     for (int number = 0; number < pageCount; ++number)
         cells.push_back(pageCells(number));
-    for (auto _ : state) {
+    const auto write = [&] {
         writeBarePdf(fileName, pageCount, [&](QPainter& painter, int number) {
             painter.translate(margin, margin);
             for (const Cell& cell : cells[std::size_t(number)]) {
@@ -125,7 +127,10 @@ void bareQPdfWriter(benchmark::State& state)
                 painter.setBrush(Qt::NoBrush);
             }
         });
-    }
+    };
+    write();
+    for (auto _ : state)
+        write();
     state.counters["pages_per_s"] = benchmark::Counter(double(state.iterations()) * pageCount, benchmark::Counter::kIsRate);
 }
 
@@ -135,6 +140,7 @@ void larkspurTiffExport(benchmark::State& state)
     TfrxTIFFExport filter;
     filter.FileName = folder.filePath(QStringLiteral("report.tif"));
     filter.PageNumbers = QStringLiteral("1-%1").arg(tiffPageCount);
+    exportPages(filter, pageCount, pageAt);
     for (auto _ : state)
         exportPages(filter, pageCount, pageAt);
     state.counters["pages_per_s"] = benchmark::Counter(double(state.iterations()) * tiffPageCount, benchmark::Counter::kIsRate);

@@ -1,7 +1,8 @@
 // Writing a 1,000-page PDF: A4 pages with 40 framed text lines each, Latin
 // and Cyrillic, one outline entry per page and a link on each page. Beside
 // it, a bare QPdfWriter drawing the same pages without links, outline or
-// the incremental update, as the reference.
+// the incremental update, as the reference. Each side writes once untimed
+// first, so that fonts and glyphs are loaded before either is measured.
 #include "reportpack/exports/pdfdocumentwriter.h"
 
 #include "barepdfwriter.h"
@@ -49,7 +50,7 @@ void larkspurPdfWriter(benchmark::State& state)
     PdfMetadata metadata;
     metadata.title = QStringLiteral("Отчёт о продажах");
     metadata.author = QStringLiteral("Larkspur benchmark");
-    for (auto _ : state) {
+    const auto write = [&] {
         PdfDocumentWriter writer(fileName, metadata);
         std::vector<PdfOutlineItem> outline;
         for (int number = 0; number < pageCount; ++number) {
@@ -59,7 +60,10 @@ void larkspurPdfWriter(benchmark::State& state)
         }
         writer.setOutline(std::move(outline));
         writer.finish();
-    }
+    };
+    write();
+    for (auto _ : state)
+        write();
     state.counters["pages_per_s"] = benchmark::Counter(double(state.iterations()) * pageCount, benchmark::Counter::kIsRate);
 }
 
@@ -68,8 +72,12 @@ void bareQPdfWriter(benchmark::State& state)
     QTemporaryDir folder;
     const QString fileName = folder.filePath(QStringLiteral("report.pdf"));
     const QFont font = pageFont();
-    for (auto _ : state)
+    const auto write = [&] {
         writeBarePdf(fileName, pageCount, [&](QPainter& painter, int number) { paintPage(painter, font, number); });
+    };
+    write();
+    for (auto _ : state)
+        write();
     state.counters["pages_per_s"] = benchmark::Counter(double(state.iterations()) * pageCount, benchmark::Counter::kIsRate);
 }
 

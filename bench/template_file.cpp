@@ -2,6 +2,7 @@
 // generated template of 10,000 text objects (100 bands of 100 memos each).
 #include "benchtiming.h"
 #include "figurereporter.h"
+#include "warmmemory.h"
 
 #include "reportfile/bands.h"
 #include "reportfile/memoview.h"
@@ -117,6 +118,7 @@ BENCHMARK(BM_TemplateSave)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    keepFreedMemory();
     std::printf("template: %.1f MB, 10000 text objects\n", static_cast<double>(templateBytes().size()) / (1024 * 1024));
     benchmark::Initialize(&argc, argv);
     FigureReporter reporter("seconds");

@@ -2,7 +2,8 @@
 // cells, wrapped and justified paragraphs, tagged texts, rotated labels) into
 // an A4 page at 96 dpi, as the renderer paints prepared pages. Beside it, the
 // same texts through a bare QPainter::drawText with Qt's own word wrap as the
-// reference.
+// reference. Each runs once untimed first, so that fonts, glyphs and layout
+// caches are warm before either is measured.
 #include "reportpack/render/memodrawing.h"
 #include "reportpack/render/qttextmeasurer.h"
 
@@ -75,24 +76,30 @@ QImage& page()
 
 void memoDraw(benchmark::State& state)
 {
-    for (auto _ : state) {
+    const auto draw = [] {
         page().fill(Qt::white);
         QPainter painter(&page());
         for (const Memo& memo : memos())
             drawMemo(painter, memo.rect, memo.text, memo.style, memo.frame);
-    }
+    };
+    draw();
+    for (auto _ : state)
+        draw();
     state.counters["per_s"] = benchmark::Counter(double(state.iterations()) * memoCount, benchmark::Counter::kIsRate);
 }
 
 void memoMeasure(benchmark::State& state)
 {
     const QtTextMeasurer measurer;
-    for (auto _ : state) {
+    const auto measure = [&measurer] {
         qreal sum = 0;
         for (const Memo& memo : memos())
             sum += measurer.textHeight(memo.text, memo.style, memo.rect.width());
         benchmark::DoNotOptimize(sum);
-    }
+    };
+    measure();
+    for (auto _ : state)
+        measure();
     state.counters["per_s"] = benchmark::Counter(double(state.iterations()) * memoCount, benchmark::Counter::kIsRate);
 }
 
@@ -103,7 +110,7 @@ void qtDrawText(benchmark::State& state)
     std::vector<QFont> fonts;
     for (const Memo& memo : memos())
         fonts.push_back(memo.style.font.toQFont());
-    for (auto _ : state) {
+    const auto draw = [&fonts] {
         page().fill(Qt::white);
         QPainter painter(&page());
         for (std::size_t index = 0; index < memos().size(); ++index) {
@@ -112,7 +119,10 @@ void qtDrawText(benchmark::State& state)
             painter.drawText(memo.rect.adjusted(2, 1, -2, -1), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, memo.text);
             painter.drawRect(memo.rect);
         }
-    }
+    };
+    draw();
+    for (auto _ : state)
+        draw();
     state.counters["per_s"] = benchmark::Counter(double(state.iterations()) * memoCount, benchmark::Counter::kIsRate);
 }
 

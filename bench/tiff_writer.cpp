@@ -1,6 +1,8 @@
 // Writing prepared pages as one multi-page TIFF at 96 dpi: 100 A4 pages per
 // file. Beside it, the same pages through Qt's own TIFF writer, which can
-// only write one page per file, as the reference.
+// only write one page per file, as the reference. The pages carry their
+// resolution from the start, so that neither side copies them, and each
+// side writes once untimed before it is measured.
 #include "reportpack/exports/tiffwriter.h"
 
 #include "figurereporter.h"
@@ -26,6 +28,8 @@ constexpr int pagesPerFile = 100;
 QImage page(int number)
 {
     QImage image(794, 1123, QImage::Format_RGB32);
+    image.setDotsPerMeterX(3780);
+    image.setDotsPerMeterY(3780);
     image.fill(Qt::white);
     QPainter painter(&image);
     QFont font(QStringLiteral("Liberation Sans"));
@@ -58,29 +62,34 @@ void larkspurMultiPageTiff(benchmark::State& state)
 {
     QTemporaryDir folder;
     const QString fileName = folder.filePath(QStringLiteral("report.tif"));
-    for (auto _ : state) {
+    const auto write = [&] {
         TiffWriter writer(fileName, 96);
         for (int number = 0; number < pagesPerFile; ++number)
             writer.addPage(pages()[std::size_t(number) % pages().size()]);
         writer.commit();
-    }
+    };
+    write();
+    for (auto _ : state)
+        write();
     state.counters["pages_per_s"] = benchmark::Counter(double(state.iterations()) * pagesPerFile, benchmark::Counter::kIsRate);
 }
 
 void qtTiffPerPage(benchmark::State& state)
 {
     QTemporaryDir folder;
-    for (auto _ : state) {
+    const auto write = [&] {
         for (int number = 0; number < pagesPerFile; ++number) {
             QImageWriter writer(folder.filePath(QStringLiteral("page%1.tif").arg(number)), "tiff");
             writer.setCompression(1); // LZW, as ours
-            QImage image = pages()[std::size_t(number) % pages().size()];
-            image.setDotsPerMeterX(3780);
-            image.setDotsPerMeterY(3780);
-            if (!writer.write(image))
-                state.SkipWithError("Qt's TIFF writer failed");
+            if (!writer.write(pages()[std::size_t(number) % pages().size()]))
+                return false;
         }
-    }
+        return true;
+    };
+    if (!write())
+        state.SkipWithError("Qt's TIFF writer failed");
+    for (auto _ : state)
+        write();
     state.counters["pages_per_s"] = benchmark::Counter(double(state.iterations()) * pagesPerFile, benchmark::Counter::kIsRate);
 }
 

@@ -1,12 +1,20 @@
 // TfrxXMLDocument against pugixml on the same generated prepared-report-like
 // document of about 100 MB: full load, save, and partial load (pages parked in
 // the stream) with its peak heap use.
+//
+// Both sides are measured at their best and alike: the document's bytes and
+// the heap are warm (one untimed run each, freed memory kept in the process),
+// and the timed span holds the load alone, not the making or freeing of the
+// document object.
 
 #include "reportfile/xmldocument.h"
 #include "reportfile/xmlitem.h"
 
+#include "benchtiming.h"
+#include "pugixmlreference.h"
+#include "warmmemory.h"
+
 #include <benchmark/benchmark.h>
-#include <pugixml.hpp>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -16,7 +24,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -103,13 +110,6 @@ int posix_memalign(void** out, size_t alignment, size_t size)
 
 namespace {
 
-// Parses a copy-free buffer; returns whether pugixml accepted it.
-bool pugixmlParse(const char* data, size_t size)
-{
-    pugi::xml_document document;
-    return document.load_buffer(data, size, pugi::parse_default, pugi::encoding_auto).status == pugi::status_ok;
-}
-
 const QByteArray& document()
 {
     static const QByteArray bytes = [] {
@@ -163,25 +163,29 @@ double g_peakRatio = 0;
 
 // Thread CPU time: the build machine is shared, and wall time would mostly
 // measure the neighbours. Both sides of every ratio are timed the same way.
-double now()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 double seconds(double since)
 {
-    return now() - since;
+    return benchThreadCpuNow() - since;
+}
+
+double documentLoad(const QByteArray& bytes)
+{
+    TfrxXMLDocument doc;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const double start = benchThreadCpuNow();
+    doc.LoadFromStream(&buffer);
+    return seconds(start);
 }
 
 void BM_PugixmlLoad(benchmark::State& state)
 {
     const QByteArray& bytes = document();
+    bool parsed = false;
+    pugixmlParseSeconds(bytes, &parsed);
     for (auto _ : state) {
-        const double start = now();
-        const bool parsed = pugixmlParse(bytes.constData(), static_cast<size_t>(bytes.size()));
-        g_pugixml = std::min(g_pugixml, seconds(start));
+        g_pugixml = std::min(g_pugixml, pugixmlParseSeconds(bytes, &parsed));
         if (!parsed)
             state.SkipWithError("pugixml failed");
     }
@@ -191,15 +195,9 @@ void BM_PugixmlLoad(benchmark::State& state)
 void BM_DocumentLoad(benchmark::State& state)
 {
     const QByteArray& bytes = document();
-    for (auto _ : state) {
-        TfrxXMLDocument doc;
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        const double start = now();
-        doc.LoadFromStream(&buffer);
-        g_load = std::min(g_load, seconds(start));
-    }
+    documentLoad(bytes);
+    for (auto _ : state)
+        g_load = std::min(g_load, documentLoad(bytes));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes.size());
 }
 
@@ -212,38 +210,54 @@ void BM_DocumentSave(benchmark::State& state)
         buffer.open(QIODevice::ReadOnly);
         doc.LoadFromStream(&buffer);
     }
-    for (auto _ : state) {
+    const auto save = [&doc] {
         QBuffer out;
         out.open(QIODevice::WriteOnly);
-        const double start = now();
+        const double start = benchThreadCpuNow();
         doc.SaveToStream(&out);
-        g_save = std::min(g_save, seconds(start));
+        const double elapsed = seconds(start);
         g_savedBytes = out.size();
-    }
+        return elapsed;
+    };
+    save();
+    for (auto _ : state)
+        g_save = std::min(g_save, save());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * g_savedBytes);
+}
+
+// The time of a partial load; with Tracking, the heap it keeps and its peak
+// are counted too (which costs time of its own, so timed runs do not count).
+enum class HeapCounting { Off, Tracking };
+double documentPartialLoad(const QByteArray& bytes, HeapCounting counting)
+{
+    TfrxXMLDocument doc;
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(bytes);
+    buffer->open(QIODevice::ReadOnly);
+    const bool tracking = counting == HeapCounting::Tracking;
+    if (tracking) {
+        g_current.store(0);
+        g_peak.store(0);
+        g_tracking.store(true);
+    }
+    const double start = benchThreadCpuNow();
+    doc.LoadFromStream(std::move(buffer), true);
+    const double elapsed = seconds(start);
+    g_tracking.store(false);
+    return elapsed;
 }
 
 void BM_DocumentPartialLoad(benchmark::State& state)
 {
     const QByteArray& bytes = document();
-    for (auto _ : state) {
-        TfrxXMLDocument doc;
-        auto buffer = std::make_unique<QBuffer>();
-        buffer->setData(bytes);
-        buffer->open(QIODevice::ReadOnly);
-        g_current.store(0);
-        g_peak.store(0);
-        g_tracking.store(true);
-        const double start = now();
-        doc.LoadFromStream(std::move(buffer), true);
-        g_partial = std::min(g_partial, seconds(start));
-        g_tracking.store(false);
-        const long long retained = g_current.load();
-        const long long peak = g_peak.load();
-        g_peakRatio = retained > 0 ? static_cast<double>(peak) / static_cast<double>(retained) : 0;
-        state.counters["retained_kb"] = static_cast<double>(retained) / 1024;
-        state.counters["peak_kb"] = static_cast<double>(peak) / 1024;
-    }
+    documentPartialLoad(bytes, HeapCounting::Tracking);
+    const long long retained = g_current.load();
+    const long long peak = g_peak.load();
+    g_peakRatio = retained > 0 ? static_cast<double>(peak) / static_cast<double>(retained) : 0;
+    for (auto _ : state)
+        g_partial = std::min(g_partial, documentPartialLoad(bytes, HeapCounting::Off));
+    state.counters["retained_kb"] = static_cast<double>(retained) / 1024;
+    state.counters["peak_kb"] = static_cast<double>(peak) / 1024;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes.size());
 }
 
@@ -256,6 +270,7 @@ BENCHMARK(BM_DocumentPartialLoad)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    keepFreedMemory();
     std::printf("document: %.1f MB\n", static_cast<double>(document().size()) / (1024 * 1024));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

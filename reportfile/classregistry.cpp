@@ -65,21 +65,6 @@ const TfrxEnumInfo& frxBooleanEnum()
     return info;
 }
 
-bool TfrxPropertyInfo::IsOrdinal() const
-{
-    switch (Kind) {
-    case TfrxPropertyKind::Integer:
-    case TfrxPropertyKind::Char:
-    case TfrxPropertyKind::WideChar:
-    case TfrxPropertyKind::Int64:
-    case TfrxPropertyKind::Set:
-    case TfrxPropertyKind::Enumeration:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool TfrxPropertyInfo::HasSetter() const
 {
     switch (Kind) {

@@ -97,7 +97,22 @@ public:
     }
 
     bool IsStored(const TPersistent& object) const { return !Stored || Stored(object); }
-    bool IsOrdinal() const;
+    // Whether the value is an ordinal (GetOrdinal, SetOrdinal). Inline: a
+    // load asks it once per attribute.
+    bool IsOrdinal() const
+    {
+        switch (Kind) {
+        case TfrxPropertyKind::Integer:
+        case TfrxPropertyKind::Char:
+        case TfrxPropertyKind::WideChar:
+        case TfrxPropertyKind::Int64:
+        case TfrxPropertyKind::Set:
+        case TfrxPropertyKind::Enumeration:
+            return true;
+        default:
+            return false;
+        }
+    }
     // Whether the property can be set (read-only properties are skipped on reading).
     bool HasSetter() const;
 };
@@ -168,6 +183,19 @@ private:
     TfrxClassRegistry();
     struct Private;
     std::unique_ptr<Private> d;
+};
+
+// A property that several classes derived from K publish, each at a place of
+// its own in file order (TfrxClassDeclaration::Publish): its accessors are
+// made once, for K, instead of once for each class. Made by
+// TfrxClassDeclaration<K>::Share.
+template <class K>
+class TfrxSharedProperty
+{
+    template <class C, class Base>
+    friend class TfrxClassDeclaration;
+    explicit TfrxSharedProperty(TfrxPropertyInfo info) : m_info(std::move(info)) {}
+    TfrxPropertyInfo m_info;
 };
 
 namespace larkspur::detail {
@@ -400,8 +428,29 @@ public:
         return *this;
     }
 
+    // Publishes, at this place in file order, a property declared once for a
+    // base K of C.
+    template <class K>
+    TfrxClassDeclaration& Publish(const TfrxSharedProperty<K>& property)
+    {
+        static_assert(std::is_base_of_v<K, C>);
+        m_info->m_own.push_back(property.m_info);
+        return *this;
+    }
+
     // Enters the class into the registry; the result lives as long as the process.
     const TfrxClassInfo& Register() { return TfrxClassRegistry::instance().Register(std::move(m_info)); }
+    // Instead of Register: the properties declared so far, in order, for
+    // classes derived from C to publish. The class itself is not entered.
+    std::vector<TfrxSharedProperty<C>> Share() &&
+    {
+        std::vector<TfrxSharedProperty<C>> shared;
+        shared.reserve(m_info->m_own.size());
+        for (TfrxPropertyInfo& property : m_info->m_own)
+            shared.push_back(TfrxSharedProperty<C>(std::move(property)));
+        m_info->m_own.clear();
+        return shared;
+    }
 
 private:
     static std::optional<qint64> toOrdinal(std::optional<bool> def)

@@ -147,6 +147,25 @@ const TfrxComponent::ObjectList& TfrxComponent::noObjects()
     return none;
 }
 
+const std::vector<TfrxKeptElement>& TfrxComponent::KeptElements() const
+{
+    static const std::vector<TfrxKeptElement> none;
+    return m_objects ? m_objects->kept : none;
+}
+
+void TfrxComponent::KeepElement(std::shared_ptr<const TfrxXMLItem> element)
+{
+    if (!m_objects)
+        m_objects = std::make_unique<ChildList>();
+    m_objects->kept.push_back({static_cast<int>(m_objects->size()), std::move(element)});
+}
+
+void TfrxComponent::ClearKeptElements()
+{
+    if (m_objects)
+        m_objects->kept.clear();
+}
+
 TfrxComponent* TfrxComponent::AddObject(std::unique_ptr<TfrxComponent> child)
 {
     TfrxComponent* raw = child.get();
@@ -154,7 +173,7 @@ TfrxComponent* TfrxComponent::AddObject(std::unique_ptr<TfrxComponent> child)
     if (raw->m_parentFont)
         raw->SetFont(m_font);
     if (!m_objects)
-        m_objects = std::make_unique<ObjectList>();
+        m_objects = std::make_unique<ChildList>();
     m_objects->push_back(std::move(child));
     GeneratedNames::joined(raw);
     return raw;
@@ -168,6 +187,12 @@ std::unique_ptr<TfrxComponent> TfrxComponent::RemoveObject(TfrxComponent* child)
     if (it == m_objects->end())
         return nullptr;
     GeneratedNames::leaving(child);
+    // Kept elements stay before the child that followed them.
+    const int index = static_cast<int>(it - m_objects->begin());
+    for (TfrxKeptElement& kept : m_objects->kept) {
+        if (kept.position > index)
+            --kept.position;
+    }
     std::unique_ptr<TfrxComponent> taken = std::move(*it);
     m_objects->erase(it);
     taken->m_parent = nullptr;

@@ -9,6 +9,18 @@
 #include <memory>
 #include <vector>
 
+class TfrxXMLItem;
+
+// An element of a report file that no class here reads (an object of a
+// newer version, a collection stored as child elements), kept verbatim with
+// its subtree so that a save writes back all that the load read. It stood
+// before the child object at position among its parent's children.
+struct TfrxKeptElement
+{
+    int position = 0;
+    std::shared_ptr<const TfrxXMLItem> element;
+};
+
 // A named object with an owner. The owner keeps a (non-owning) list of the
 // components it owns, for lookups by name; the component leaves that list when it
 // is destroyed. Publishes Name (never written as a property) and Tag (default 0).
@@ -90,6 +102,11 @@ public:
     int ObjectCount() const { return m_objects ? static_cast<int>(m_objects->size()) : 0; }
     TfrxComponent* Object(int index) const { return (*m_objects)[static_cast<size_t>(index)].get(); }
     TfrxComponent* Parent() const { return m_parent; }
+    // Elements among the children that were kept unread, in file order.
+    const std::vector<TfrxKeptElement>& KeptElements() const;
+    // Keeps element unread before the next child to come.
+    void KeepElement(std::shared_ptr<const TfrxXMLItem> element);
+    void ClearKeptElements();
     // Appends child to Objects; the object takes ownership.
     TfrxComponent* AddObject(std::unique_ptr<TfrxComponent> child);
     // Creates an object of class T as the last child; the report at the top owns
@@ -151,7 +168,12 @@ public:
 
 private:
     // Only objects that have children keep a list: most are leaves.
-    std::unique_ptr<ObjectList> m_objects;
+    // The children, and the elements among them that were kept unread.
+    struct ChildList : ObjectList
+    {
+        std::vector<TfrxKeptElement> kept;
+    };
+    std::unique_ptr<ChildList> m_objects;
     static const ObjectList& noObjects();
     TfrxComponent* m_parent = nullptr;
     TFont m_font;

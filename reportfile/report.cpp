@@ -163,6 +163,7 @@ void TfrxReport::Clear()
     Styles.Clear();
     while (ObjectCount() > 0)
         RemoveObject(Object(ObjectCount() - 1));
+    ClearKeptElements();
     m_adoptedDataSets.clear();
     m_parentReport.reset();
 
@@ -308,39 +309,61 @@ void TfrxReport::ShowErrors()
     }
 }
 
+// The settings of the run that a load keeps: the caller's, not the file's.
+struct TfrxReport::RunSettings {
+    TfrxEngineOptions engineOptions;
+    TfrxPreviewOptions previewOptions;
+    QString iniFile;
+    TfrxComponent* preview;
+    bool oldStyleProgress;
+    bool showProgress;
+    bool storeInDFM;
+
+    explicit RunSettings(const TfrxReport& report)
+        : engineOptions(report.EngineOptions)
+        , previewOptions(report.PreviewOptions)
+        , iniFile(report.IniFile)
+        , preview(report.Preview)
+        , oldStyleProgress(report.OldStyleProgress)
+        , showProgress(report.ShowProgress)
+        , storeInDFM(report.StoreInDFM)
+    {
+    }
+
+    void restore(TfrxReport& report) const
+    {
+        report.EngineOptions = engineOptions;
+        report.PreviewOptions = previewOptions;
+        report.IniFile = iniFile;
+        report.Preview = preview;
+        report.OldStyleProgress = oldStyleProgress;
+        report.ShowProgress = showProgress;
+        report.StoreInDFM = storeInDFM;
+    }
+};
+
 void TfrxReport::LoadFromStream(QIODevice* Stream)
 {
     m_errors.clear();
     m_loadedFromStream = true;
-    const TfrxEngineOptions engineOptions = EngineOptions;
-    const TfrxPreviewOptions previewOptions = PreviewOptions;
-    const QString iniFile = IniFile;
-    TfrxComponent* const preview = Preview;
-    const bool oldStyleProgress = OldStyleProgress;
-    const bool showProgress = ShowProgress;
-    const bool storeInDFM = StoreInDFM;
+    const RunSettings settings(*this);
 
     Clear();
     readTree(Stream);
 
     const TfrxEngineOptions readEngine = EngineOptions;
-    EngineOptions = engineOptions;
+    const TfrxPreviewOptions readPreview = PreviewOptions;
+    // The run's settings come back, but for those the file decides.
+    settings.restore(*this);
     EngineOptions.ConvertNulls = readEngine.ConvertNulls;
     EngineOptions.IgnoreDevByZero = readEngine.IgnoreDevByZero;
     EngineOptions.DoublePass = readEngine.DoublePass;
     EngineOptions.PrintIfEmpty = readEngine.PrintIfEmpty;
-    const TfrxPreviewOptions readPreview = PreviewOptions;
-    PreviewOptions = previewOptions;
     PreviewOptions.OutlineVisible = readPreview.OutlineVisible;
     PreviewOptions.OutlineWidth = readPreview.OutlineWidth;
     PreviewOptions.OutlineExpand = readPreview.OutlineExpand;
     PreviewOptions.PagesInCache = readPreview.PagesInCache;
     PreviewOptions.ThumbnailVisible = readPreview.ThumbnailVisible;
-    IniFile = iniFile;
-    Preview = preview;
-    OldStyleProgress = oldStyleProgress;
-    ShowProgress = showProgress;
-    StoreInDFM = storeInDFM;
 
     ReportOptions.Password = UnscramblePassword(ReportOptions.Password);
 
@@ -368,7 +391,11 @@ void TfrxReport::LoadFromStream(QIODevice* Stream)
 
 bool TfrxReport::LoadFromFile(const QString& FileName, bool ExceptionIfNotFound)
 {
+    // The clear empties the report, not the settings of the run: a silent
+    // caller stays silent through the load that follows.
+    const RunSettings settings(*this);
     Clear();
+    settings.restore(*this);
     m_fileName.clear();
     const bool exists = QFileInfo(FileName).isFile();
     if (!exists && !ExceptionIfNotFound)

@@ -138,6 +138,7 @@ public:
     void DefineProperties(TfrxFiler& Filer) override;
 
 private:
+    struct RunSettings;
     void readTree(QIODevice* stream);
     // Runs read, which builds the objects; what it throws ends the load as
     // a message with what was read so far kept.

@@ -75,3 +75,21 @@ QString templateFileProblem(const QString& fileName)
         return QStringLiteral("Invalid file format");
     return QStringLiteral("The file is no report template: its root element is %1").arg(QString::fromUtf8(root.left(100)));
 }
+
+qsizetype elementCount(QByteArrayView bytes)
+{
+    qsizetype count = 0;
+    for (qsizetype i = bytes.indexOf('<'); i >= 0 && i + 1 < bytes.size(); i = bytes.indexOf('<', i + 1)) {
+        const char next = bytes[i + 1];
+        if (next == '!' && bytes.sliced(i).startsWith("<!--")) {
+            const qsizetype end = bytes.indexOf("-->", i + 4);
+            if (end < 0)
+                break;
+            i = end;
+            continue;
+        }
+        if (next != '/' && next != '?' && next != '!')
+            ++count;
+    }
+    return count;
+}

@@ -17,3 +17,8 @@ bool isTemplateText(QByteArrayView bytes);
 // TfrxPreviewPages"); empty when it may be one. Reads the file only up to its
 // first element.
 QString templateFileProblem(const QString& fileName);
+
+// How many elements an XML text holds (start and empty-element tags; not the
+// declaration, comments or end tags). Markup in attribute values is always
+// escaped, so every other "<" starts a tag.
+qsizetype elementCount(QByteArrayView bytes);

@@ -365,3 +365,13 @@ void TfrxXMLItem::DeleteProp(const QString& Name)
     const qsizetype at = findProp(Name);
     m_text.remove(at, Name.size() + 4);
 }
+
+void copyXMLItem(const TfrxXMLItem& from, TfrxXMLItem& to)
+{
+    to.SetName(from.Name());
+    to.SetText(from.Text());
+    if (!from.Value().isEmpty())
+        to.SetValue(from.Value());
+    for (int i = 0; i < from.Count(); ++i)
+        copyXMLItem(*from.Items(i), *to.Add());
+}

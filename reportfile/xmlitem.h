@@ -126,3 +126,7 @@ private:
 // FindProps and PropAt on an attribute text that no item holds.
 void frxFindXMLProps(const QString& Text, const QString* Names, qsizetype* Positions, int Count);
 QString frxXMLPropAt(const QString& Text, qsizetype Position, qsizetype NameLength);
+
+// Makes to a copy of from: name, attribute text, value and a copy of every
+// child, appended to the children to has.
+void copyXMLItem(const TfrxXMLItem& from, TfrxXMLItem& to);

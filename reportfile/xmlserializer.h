@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+class AttributeCache;
 class QIODevice;
 class QRecursiveMutex;
 class TPersistent;
@@ -15,6 +16,8 @@ class TfrxComponent;
 class TfrxPropertyInfo;
 class TfrxXMLItem;
 class XMLElementIndex;
+struct AttributeCacheEntry;
+struct AttributeMeaning;
 
 // A reference waiting to be resolved by name after the whole tree is read.
 struct TfrxFixupItem
@@ -117,18 +120,8 @@ private:
     QString propData(TPersistent* obj, TPersistent* ancestor);
     void readPropData(TPersistent* obj, const QString& hex);
     void applyProperty(TPersistent* obj, const TfrxPropertyInfo& property, QStringView value);
-    struct AttributeMeaning;
-    struct PropertyCacheEntry;
-    // The cached meaning of an attribute name for objects of info's class;
-    // none where it cannot be kept (long names, ways through nested objects
-    // that depend on the object).
-    PropertyCacheEntry* findEntry(TPersistent* object, const TfrxClassInfo& info, QStringView name, qsizetype dot);
-    // False where the meaning depends on the object at hand.
-    static bool resolveEntry(TPersistent* object, const TfrxClassInfo& info, QStringView name, qsizetype dot,
-        PropertyCacheEntry& entry);
-    static AttributeMeaning resolveAttribute(TPersistent* object, const TfrxClassInfo& info, QStringView name);
     void applyAttribute(TPersistent* obj, QStringView name, qsizetype dot, QStringView value);
-    void applyEntry(TPersistent* obj, PropertyCacheEntry& entry, QStringView name, QStringView value);
+    void applyEntry(TPersistent* obj, AttributeCacheEntry& entry, QStringView name, QStringView value);
     void applyMeaning(TPersistent* current, const TfrxClassInfo& info, const AttributeMeaning& meaning, QStringView value);
     // Element names of one document share their text: the class of the
     // element read last is kept by the address of its name. False for
@@ -154,15 +147,12 @@ private:
     bool m_oldFormat = false;
     GetAncestorEvent m_onGetAncestor;
 
-    // What an attribute name means for objects of one class: elements of one
-    // class repeat a few dozen names, so most names are resolved by a
-    // comparison or two instead of a hashed lookup and a chain of special
-    // names.
-    std::unique_ptr<PropertyCacheEntry[]> m_propertyCache;
-    // The entry of the attribute looked up last.
-    PropertyCacheEntry* m_lastEntry = nullptr;
+    // Made on the first attribute text read: serializers that only write
+    // never need it.
+    std::unique_ptr<AttributeCache> m_attributes;
     // Held, so that its text cannot go and another name take its address.
     QString m_lastClassName;
     const TfrxClassInfo* m_lastClass = nullptr;
     bool m_lastInherited = false;
+    bool m_unknownElement = false; // the last element read was of no class here
 };

@@ -23,7 +23,7 @@ struct EngineServices
     const std::atomic_bool* terminated = nullptr;
     // Conventions of the formatting functions and display formats.
     FormatSettings formatSettings;
-    // The moment Date and Time print; invalid: the current time.
+    // The moment Now, Date and Time give; invalid: the current time.
     QDateTime now;
     // A report that would make more pages than this runs away (a RowCount
     // of a billion, a band that never fits): preparing stops there with a

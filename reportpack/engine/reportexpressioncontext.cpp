@@ -77,10 +77,6 @@ std::optional<QVariant> ReportExpressionContext::systemVariable(const QString& n
         return qint64(m_system.line);
     if (key == u"line#")
         return qint64(m_system.lineThrough);
-    if (key == u"date")
-        return QDateTime(m_system.now.date(), QTime(0, 0));
-    if (key == u"time")
-        return QDateTime(QDate(1899, 12, 30), m_system.now.time());
     if (key == u"copyname#")
         return QString();
     return std::nullopt;

@@ -24,7 +24,7 @@ struct SystemValues
     int logicalTotalPages = 0; // TotalPages#
     int line = 1;              // Line: row of the current data band, from 1 in each group
     int lineThrough = 1;       // Line#: row through the whole run of the data band
-    QDateTime now;             // Date, Time
+    QDateTime now;             // Now, Date, Time
 };
 
 // What the expressions of a report read while the engine prepares it: the
@@ -42,6 +42,7 @@ public:
     std::optional<QVariant> dataField(const QString& dataSetName, const QString& fieldName) const override;
     std::optional<QString> variableExpression(const QString& name) const override;
     std::optional<QVariant> systemVariable(const QString& name) const override;
+    QDateTime currentDateTime() const override { return m_system.now; }
     QVariant aggregate(const AggregateCall& call) override;
 
     SystemValues& system() { return m_system; }

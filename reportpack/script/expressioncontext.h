@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 
@@ -37,8 +38,12 @@ public:
     virtual std::optional<QVariant> dataField(const QString& dataSetName, const QString& fieldName) const = 0;
     // The expression text a report variable holds; it is evaluated in turn.
     virtual std::optional<QString> variableExpression(const QString& name) const = 0;
-    // Page, Page#, TotalPages, TotalPages#, Line, Line#, Date, Time, CopyName#...
+    // Page, Page#, TotalPages, TotalPages#, Line, Line#, CopyName#...
     virtual std::optional<QVariant> systemVariable(const QString& name) const = 0;
+    // The moment Now gives; Date and Time are its day and its time of day.
+    // By default the current local time, asked anew each time; a report
+    // being prepared gives one moment for all of its texts.
+    virtual QDateTime currentDateTime() const { return QDateTime::currentDateTime(); }
     // The aggregate's current value; may throw ExpressionError.
     virtual QVariant aggregate(const AggregateCall& call) = 0;
 };

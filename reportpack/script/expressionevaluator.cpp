@@ -1,11 +1,6 @@
-#include "reportpack/script/expressionevaluator.h"
+#include "reportpack/script/expressionevaluator_p.h"
 
-#include "reportpack/script/delphiformat.h"
 #include "reportpack/script/scriptparser.h"
-
-#include <QDate>
-#include <QHash>
-#include <QStringList>
 
 #include <cmath>
 #include <limits>
@@ -18,43 +13,6 @@ namespace {
 // texts stay far below both.
 constexpr int maximumNodeDepth = 1000;
 constexpr int maximumVariableDepth = 32;
-
-struct ParsedExpression {
-    std::unique_ptr<ScriptTree> tree;
-    const ScriptNode* root = nullptr;
-    QString error; // set when the text does not parse
-};
-
-enum class Function {
-    Iif, FormatFloat, FormatDateTime, Format, IntToStr, FloatToStr, StrToInt, StrToFloat,
-    Copy, Pos, Length, Trim, TrimLeft, TrimRight, UpperCase, LowerCase, DateToStr, TimeToStr,
-    DateTimeToStr, Round, Trunc, Abs, Max, Min, Int, Frac, Chr, Ord, Now, Date, Time, StrToDate,
-    StrToDateTime, DayOf, MonthOf, YearOf, Sqrt, VarToStr, Sum, Count, Avg,
-};
-
-const QHash<QString, Function>& functionNames()
-{
-    static const QHash<QString, Function> names = {
-        {u"iif"_s, Function::Iif}, {u"formatfloat"_s, Function::FormatFloat},
-        {u"formatdatetime"_s, Function::FormatDateTime}, {u"format"_s, Function::Format},
-        {u"inttostr"_s, Function::IntToStr}, {u"floattostr"_s, Function::FloatToStr},
-        {u"strtoint"_s, Function::StrToInt}, {u"strtofloat"_s, Function::StrToFloat},
-        {u"copy"_s, Function::Copy}, {u"pos"_s, Function::Pos}, {u"length"_s, Function::Length},
-        {u"trim"_s, Function::Trim}, {u"trimleft"_s, Function::TrimLeft}, {u"trimright"_s, Function::TrimRight},
-        {u"uppercase"_s, Function::UpperCase}, {u"lowercase"_s, Function::LowerCase},
-        {u"datetostr"_s, Function::DateToStr}, {u"timetostr"_s, Function::TimeToStr},
-        {u"datetimetostr"_s, Function::DateTimeToStr}, {u"round"_s, Function::Round},
-        {u"trunc"_s, Function::Trunc}, {u"abs"_s, Function::Abs}, {u"max"_s, Function::Max},
-        {u"min"_s, Function::Min}, {u"int"_s, Function::Int}, {u"frac"_s, Function::Frac},
-        {u"chr"_s, Function::Chr}, {u"ord"_s, Function::Ord}, {u"now"_s, Function::Now},
-        {u"date"_s, Function::Date}, {u"time"_s, Function::Time}, {u"strtodate"_s, Function::StrToDate},
-        {u"strtodatetime"_s, Function::StrToDateTime}, {u"dayof"_s, Function::DayOf},
-        {u"monthof"_s, Function::MonthOf}, {u"yearof"_s, Function::YearOf}, {u"sqrt"_s, Function::Sqrt},
-        {u"vartostr"_s, Function::VarToStr}, {u"sum"_s, Function::Sum}, {u"count"_s, Function::Count},
-        {u"avg"_s, Function::Avg},
-    };
-    return names;
-}
 
 bool isIdentifierCharacter(QChar c)
 {
@@ -195,44 +153,6 @@ bool isBool(const QVariant& v)
 
 } // namespace
 
-class ExpressionEvaluatorPrivate
-{
-public:
-    ExpressionEvaluatorPrivate(ScriptLanguage scriptLanguage, ExpressionContext& expressionContext, FormatSettings formatSettings)
-        : language(scriptLanguage), context(expressionContext), settings(std::move(formatSettings)) {}
-
-    QVariant evaluateText(const QString& text);
-    QVariant evaluate(const ScriptNode* node);
-    const ParsedExpression& parsed(const QString& text);
-
-    std::optional<QVariant> resolveName(const QString& name);
-    QVariant resolveReference(const QString& text);
-    QVariant evaluateVariable(const QString& name, const QString& expression);
-    QVariant unary(const ScriptNode* node);
-    QVariant binary(const ScriptNode* node);
-    QVariant call(const ScriptNode* node);
-    QVariant aggregate(AggregateFunction function, const ScriptNode* node);
-
-    // Conversions with Delphi's variant rules.
-    bool toBool(const QVariant& v) const;
-    double toDouble(const QVariant& v) const { return delphiVariantToDouble(v, settings); }
-    qint64 toInteger(const QVariant& v) const;
-    QString toString(const QVariant& v) const { return delphiVariantToString(v, settings); }
-    QDateTime toDateTime(const QVariant& v) const;
-    int compare(const QVariant& a, const QVariant& b) const;
-    QVariant arithmetic(ScriptOperator op, const QVariant& a, const QVariant& b) const;
-
-    ScriptLanguage language;
-    ExpressionContext& context;
-    FormatSettings settings;
-    QHash<QString, std::shared_ptr<ParsedExpression>> cache;
-    // Function names as spelled in the texts, so that a call needs no
-    // lower-case copy of its name; -1 for no function.
-    QHash<QString, int> functionSpellings;
-    QStringList variableStack;
-    int depth = 0;
-};
-
 namespace {
 
 class DepthGuard
@@ -355,15 +275,8 @@ QVariant ExpressionEvaluatorPrivate::evaluate(const ScriptNode* node)
     case ScriptNodeKind::Identifier: {
         if (std::optional<QVariant> value = resolveName(node->text))
             return *value;
-        const auto function = functionNames().constFind(node->text.toLower());
-        if (function != functionNames().constEnd()) {
-            switch (*function) {
-            case Function::Now: return QDateTime(QDate::currentDate(), QTime::currentTime(), Qt::UTC);
-            case Function::Date: return QDateTime(QDate::currentDate(), QTime(0, 0), Qt::UTC);
-            case Function::Time: return QDateTime(QDate(1899, 12, 30), QTime::currentTime(), Qt::UTC);
-            default: break;
-            }
-        }
+        if (const ExpressionFunction* function = findFunction(node->text); function && function->isParameterless())
+            return function->handler(FunctionArguments(*this, node, 0));
         undeclared(node->text);
     }
     case ScriptNodeKind::Unary:
@@ -661,213 +574,29 @@ QVariant ExpressionEvaluatorPrivate::aggregate(AggregateFunction function, const
     return context.aggregate(aggregateCall);
 }
 
+const ExpressionFunction* ExpressionEvaluatorPrivate::findFunction(const QString& spelling)
+{
+    auto found = functionSpellings.constFind(spelling);
+    if (found == functionSpellings.constEnd())
+        found = functionSpellings.insert(spelling, findExpressionFunction(spelling.toLower()));
+    return *found;
+}
+
 QVariant ExpressionEvaluatorPrivate::call(const ScriptNode* node)
 {
     const ScriptNode* callee = node->children.empty() ? nullptr : node->children[0];
     if (!callee || callee->kind != ScriptNodeKind::Identifier)
         throw ExpressionError(u"Unsupported call at column %1"_s.arg(node->column));
-    auto spelling = functionSpellings.constFind(callee->text);
-    if (spelling == functionSpellings.constEnd()) {
-        const auto known = functionNames().constFind(callee->text.toLower());
-        spelling = functionSpellings.insert(callee->text,
-                                            known == functionNames().constEnd() ? -1 : static_cast<int>(*known));
-    }
-    if (*spelling < 0)
+    const ExpressionFunction* function = findFunction(callee->text);
+    if (!function)
         undeclared(callee->text);
-    const auto function = static_cast<Function>(*spelling);
-    const std::size_t count = node->children.size() - 1;
-    auto argumentNode = [&](std::size_t i) { return node->children[i + 1]; };
-    auto argument = [&](std::size_t i) { return evaluate(node->children[i + 1]); };
-    auto expect = [&](std::size_t low, std::size_t high) {
-        if (count < low)
-            throw ExpressionError(u"Not enough actual parameters"_s);
-        if (count > high)
-            throw ExpressionError(u"Too many actual parameters"_s);
-    };
-    switch (function) {
-    case Function::Sum: return aggregate(AggregateFunction::Sum, node);
-    case Function::Count: return aggregate(AggregateFunction::Count, node);
-    case Function::Avg: return aggregate(AggregateFunction::Average, node);
-    case Function::Min:
-    case Function::Max: {
-        // The same names serve the aggregates MIN(expression, band[, flags])
-        // and the functions Min(a, b): a band name decides.
-        bool isAggregate = count == 1 || count == 3;
-        if (count == 2 && argumentNode(1)->kind == ScriptNodeKind::Identifier)
-            isAggregate = !resolveName(argumentNode(1)->text).has_value();
-        if (isAggregate)
-            return aggregate(function == Function::Min ? AggregateFunction::Minimum : AggregateFunction::Maximum, node);
-        expect(2, 2);
-        const QVariant a = argument(0), b = argument(1);
-        const int c = compare(a, b);
-        return function == Function::Min ? (c <= 0 ? a : b) : (c >= 0 ? a : b);
-    }
-    case Function::Iif:
-        expect(3, 3);
-        return evaluate(toBool(argument(0)) ? argumentNode(1) : argumentNode(2));
-    case Function::FormatFloat:
-        expect(2, 2);
-        return delphiFormatFloat(toString(argument(0)), toDouble(argument(1)), settings);
-    case Function::FormatDateTime:
-        expect(2, 2);
-        return delphiFormatDateTime(toString(argument(0)), toDateTime(argument(1)), settings);
-    case Function::Format: {
-        expect(2, 2);
-        const QString format = toString(argument(0));
-        QVariantList values;
-        const ScriptNode* list = argumentNode(1);
-        if (list->kind == ScriptNodeKind::Set || list->kind == ScriptNodeKind::Array) {
-            for (const ScriptNode* element : list->children)
-                values << evaluate(element);
-        } else {
-            values << evaluate(list);
-        }
-        return delphiFormat(format, values, settings);
-    }
-    case Function::IntToStr:
-        expect(1, 1);
-        return QString::number(toInteger(argument(0)));
-    case Function::FloatToStr:
-        expect(1, 1);
-        return delphiFloatToStr(toDouble(argument(0)), settings);
-    case Function::StrToInt:
-        expect(1, 1);
-        return delphiStrToInt(toString(argument(0)));
-    case Function::StrToFloat:
-        expect(1, 1);
-        return delphiStrToFloat(toString(argument(0)), settings);
-    case Function::Copy: {
-        expect(3, 3);
-        const QString s = toString(argument(0));
-        qint64 index = toInteger(argument(1));
-        const qint64 length = toInteger(argument(2));
-        if (index < 1)
-            index = 1;
-        if (index > s.size() || length <= 0)
-            return QString();
-        return s.mid(static_cast<qsizetype>(index - 1), static_cast<qsizetype>(qMin<qint64>(length, s.size())));
-    }
-    case Function::Pos: {
-        expect(2, 2);
-        const QString part = toString(argument(0));
-        if (part.isEmpty())
-            return qint64(0);
-        return static_cast<qint64>(toString(argument(1)).indexOf(part) + 1);
-    }
-    case Function::Length:
-        expect(1, 1);
-        return static_cast<qint64>(toString(argument(0)).size());
-    case Function::Trim:
-    case Function::TrimLeft:
-    case Function::TrimRight: {
-        // Delphi trims blanks and control characters only, not other spaces.
-        expect(1, 1);
-        const QString s = toString(argument(0));
-        qsizetype first = 0, last = s.size();
-        if (function != Function::TrimRight) {
-            while (first < last && s[first] <= u' ')
-                ++first;
-        }
-        if (function != Function::TrimLeft) {
-            while (last > first && s[last - 1] <= u' ')
-                --last;
-        }
-        return s.mid(first, last - first);
-    }
-    case Function::UpperCase:
-        expect(1, 1);
-        return toString(argument(0)).toUpper();
-    case Function::LowerCase:
-        expect(1, 1);
-        return toString(argument(0)).toLower();
-    case Function::DateToStr:
-        expect(1, 1);
-        return delphiFormatDateTime(settings.shortDateFormat, toDateTime(argument(0)), settings);
-    case Function::TimeToStr:
-        expect(1, 1);
-        return delphiFormatDateTime(settings.longTimeFormat, toDateTime(argument(0)), settings);
-    case Function::DateTimeToStr:
-        expect(1, 1);
-        return delphiFormatDateTime(u"c"_s, toDateTime(argument(0)), settings);
-    case Function::Round:
-        expect(1, 1);
-        return delphiRound(toDouble(argument(0)));
-    case Function::Trunc:
-        expect(1, 1);
-        return delphiTrunc(toDouble(argument(0)));
-    case Function::Int:
-        expect(1, 1);
-        return std::trunc(toDouble(argument(0)));
-    case Function::Frac: {
-        expect(1, 1);
-        const double v = toDouble(argument(0));
-        return v - std::trunc(v);
-    }
-    case Function::Sqrt: {
-        expect(1, 1);
-        const double v = toDouble(argument(0));
-        if (v < 0)
-            throw ExpressionError(u"Invalid floating point operation"_s);
-        return std::sqrt(v);
-    }
-    case Function::Abs: {
-        expect(1, 1);
-        const QVariant v = argument(0);
-        if (isIntegerVariant(v) && v.toLongLong() != std::numeric_limits<qint64>::min())
-            return qAbs(v.toLongLong());
-        return std::fabs(toDouble(v));
-    }
-    case Function::Chr: {
-        expect(1, 1);
-        const qint64 code = toInteger(argument(0));
-        if (code < 0 || code > 0xFFFF)
-            throw ExpressionError(u"Range check error"_s);
-        return QString(QChar(static_cast<char16_t>(code)));
-    }
-    case Function::Ord: {
-        expect(1, 1);
-        const QVariant v = argument(0);
-        if (isString(v)) {
-            const QString s = v.toString();
-            if (s.isEmpty())
-                throw ExpressionError(u"Ordinal type expected"_s);
-            return static_cast<qint64>(s[0].unicode());
-        }
-        if (isBool(v))
-            return static_cast<qint64>(v.toBool() ? 1 : 0);
-        return toInteger(v);
-    }
-    case Function::Now:
-        expect(0, 0);
-        return QDateTime(QDate::currentDate(), QTime::currentTime(), Qt::UTC);
-    case Function::Date:
-        expect(0, 0);
-        return QDateTime(QDate::currentDate(), QTime(0, 0), Qt::UTC);
-    case Function::Time:
-        expect(0, 0);
-        return QDateTime(QDate(1899, 12, 30), QTime::currentTime(), Qt::UTC);
-    case Function::StrToDate: {
-        expect(1, 1);
-        const QDateTime value = delphiStrToDateTime(toString(argument(0)), settings);
-        return QDateTime(value.date(), QTime(0, 0), Qt::UTC);
-    }
-    case Function::StrToDateTime:
-        expect(1, 1);
-        return delphiStrToDateTime(toString(argument(0)), settings);
-    case Function::DayOf:
-        expect(1, 1);
-        return static_cast<qint64>(toDateTime(argument(0)).date().day());
-    case Function::MonthOf:
-        expect(1, 1);
-        return static_cast<qint64>(toDateTime(argument(0)).date().month());
-    case Function::YearOf:
-        expect(1, 1);
-        return static_cast<qint64>(toDateTime(argument(0)).date().year());
-    case Function::VarToStr:
-        expect(1, 1);
-        return toString(argument(0));
-    }
-    undeclared(callee->text);
+    const FunctionArguments arguments(*this, node, node->children.size() - 1);
+    const std::size_t unbounded = std::numeric_limits<std::size_t>::max();
+    arguments.requireCount(static_cast<std::size_t>(function->minimumArguments),
+                           function->maximumArguments == ExpressionFunction::kUnbounded
+                               ? unbounded
+                               : static_cast<std::size_t>(function->maximumArguments));
+    return function->handler(arguments);
 }
 
 ExpressionEvaluator::ExpressionEvaluator(ScriptLanguage language, ExpressionContext& context,

@@ -81,6 +81,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
+        ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("folder.fr3")));
         for (const char* name : {"x.fr3", "x.FP3", "x.fp3", "x.Fp3", "x.txt", "отчёт.fr3", "noextension"}) {
             QFile file(folder.filePath(QString::fromUtf8(name)));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -110,6 +111,7 @@ TEST_F(CommandLineTest, DispatchesEachRowOfTheTable)
         {{path("x.fp3")}, QStringLiteral("preview:") + path("x.fp3"), 0, true},
         {{path("x.Fp3")}, QStringLiteral("preview:") + path("x.Fp3"), 0, true},
         {{path("x.txt")}, QString(), 0, true},
+        {{path("folder.fr3")}, QString(), 0, true},
         {{path("noextension")}, QString(), 0, true},
         {{path("missing.fr3")}, QString(), 0, true},
         {{QStringLiteral("FREXPORTREPORT"), fr3, QStringLiteral("out"), QStringLiteral("3")},

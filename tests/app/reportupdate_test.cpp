@@ -143,6 +143,8 @@ TEST(CheckCommandTest, PrintsEveryLoadMessage)
     const CommandRun result = run({QStringLiteral("--check"), bad});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, QStringLiteral("Не удалось найти класс TfrxA\nНе удалось найти класс TfrxB\n"));
+    // Each message once: the silent check shows no error report besides.
+    EXPECT_TRUE(result.err.isEmpty()) << result.err.toStdString();
 
     const CommandRun good = run({QStringLiteral("--check"), QStringLiteral(LARKSPUR_SOURCE_DIR "/examples/invoice.fr3")});
     EXPECT_EQ(good.exitCode, 0);

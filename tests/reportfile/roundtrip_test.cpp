@@ -205,6 +205,51 @@ TEST(RoundTripTest, ExamplesAreInTheCurrentFormAndRoundTrip)
     }
 }
 
+// What no class here reads is kept verbatim, in its place among its
+// siblings, and written back; it is still reported. The same whether the
+// load builds objects straight from the bytes or through a document (an
+// element name beyond ASCII takes the second way).
+TEST(RoundTripTest, UnknownElementsAreKeptInTheirPlace)
+{
+    const QString band = QStringLiteral(
+        "<TfrxReportPage Name=\"Page1\"><TfrxMasterData Name=\"MasterData1\" Height=\"20\">"
+        "<TfrxMemoView Name=\"Memo1\" Text=\"a\"/>"
+        "<TfrxRichView Name=\"Rich1\" Left=\"2\" RichEdit=\"{\\rtf1 x}\"><Extra a=\"&#38;1\"><Deeper/></Extra></TfrxRichView>"
+        "<TfrxMemoView Name=\"Memo2\" Text=\"b\"/>"
+        "</TfrxMasterData></TfrxReportPage>");
+    const QString collections = QStringLiteral("<Datasets><item DataSet=\"frxDBDataset1\" DataSetName=\"Q\"/></Datasets>");
+    for (const QString& trailer : {QString(), QStringLiteral("<Zusätzlich/>")}) {
+        SCOPED_TRACE(trailer.toStdString());
+        RecordingReporter reporter;
+        TfrxReport report;
+        report.SetErrorReporter(&reporter);
+        loadBytes(report, templateText(collections + band + trailer));
+        EXPECT_TRUE(report.Errors().contains(QStringLiteral("Не удалось найти класс TfrxRichView")));
+        EXPECT_TRUE(report.Errors().contains(QStringLiteral("Не удалось найти класс Datasets")));
+        const QString saved = QString::fromUtf8(saveBytes(report));
+        const qsizetype memo1 = saved.indexOf(QStringLiteral("Name=\"Memo1\""));
+        const qsizetype rich = saved.indexOf(QStringLiteral("<TfrxRichView Name=\"Rich1\" Left=\"2\" RichEdit=\"{\\rtf1 x}\">"));
+        const qsizetype extra = saved.indexOf(QStringLiteral("<Extra a=\"&#38;1\">"));
+        const qsizetype deeper = saved.indexOf(QStringLiteral("<Deeper/>"));
+        const qsizetype memo2 = saved.indexOf(QStringLiteral("Name=\"Memo2\""));
+        EXPECT_TRUE(memo1 > 0 && memo1 < rich && rich < extra && extra < deeper && deeper < memo2) << saved.toStdString();
+        const qsizetype datasets = saved.indexOf(QStringLiteral("<Datasets>"));
+        EXPECT_TRUE(datasets > 0 && datasets < saved.indexOf(QStringLiteral("<TfrxReportPage")));
+        EXPECT_TRUE(saved.contains(QStringLiteral("<item DataSet=\"frxDBDataset1\" DataSetName=\"Q\"/>")));
+        if (!trailer.isEmpty()) {
+            EXPECT_TRUE(saved.contains(trailer)) << saved.toStdString();
+        }
+        // A second load and save gives the same bytes: nothing grows or goes.
+        TfrxReport again;
+        again.SetErrorReporter(&reporter);
+        loadBytes(again, saved.toUtf8());
+        EXPECT_EQ(QString::fromUtf8(saveBytes(again)), saved);
+        // A new load forgets what the last one kept.
+        loadBytes(again, templateText(QString()));
+        EXPECT_FALSE(QString::fromUtf8(saveBytes(again)).contains(QStringLiteral("Datasets")));
+    }
+}
+
 // Major and minor of the file's version, or none.
 std::optional<std::pair<int, int>> fileVersion(const QByteArray& bytes)
 {

@@ -29,6 +29,7 @@ struct ProcessRun {
     int exitCode = -1;
     bool crashed = true;
     QString errors;
+    QString output;
 };
 
 ProcessRun run(const QStringList& arguments, const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
@@ -42,6 +43,7 @@ ProcessRun run(const QStringList& arguments, const QProcessEnvironment& environm
         result.exitCode = process.exitCode();
         result.crashed = process.exitStatus() != QProcess::NormalExit;
         result.errors = QString::fromUtf8(process.readAllStandardError());
+        result.output = QString::fromUtf8(process.readAllStandardOutput());
     }
     return result;
 }
@@ -257,7 +259,9 @@ TEST_F(FileSafetyTest, PipesAndDevicesAreNeverReplacedNorReadForever)
         const ProcessRun result = run(row.arguments);
         EXPECT_FALSE(result.crashed);
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_FALSE(result.errors.trimmed().isEmpty());
+        // --check lists load messages on standard output, the rest says why
+        // on standard error.
+        EXPECT_FALSE((result.errors + result.output).trimmed().isEmpty());
     }
     EXPECT_FALSE(QFile::exists(path("zero.fr3")));
     ASSERT_EQ(stat(QFile::encodeName(pipe).constData(), &info), 0);

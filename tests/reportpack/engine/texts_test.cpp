@@ -56,6 +56,7 @@ TEST(TextsTest, ExpressionsPrintTheirValues)
         {"[LowerCase('AbC')]", "abc"},
         {"[Date] [Time]", "05.03.2024 14:07:09"},
         {"[DateToStr(Date)] [TimeToStr(Time)]", "05.03.2024 14:07:09"},
+        {"[Now] [DateToStr(Date())] [TimeToStr(Time())]", "05.03.2024 14:07:09 05.03.2024 14:07:09"},
         {"[Page] [Page#] [Line] [Line#] [CopyName#]", "1 1 1 1 "},
         {"[1 = 1] [(2 &#62; 1) and (1 &#62; 2)] ['a' + 'b']", "True False ab"},
         {"[Greeting]", "Hello, Tea"},

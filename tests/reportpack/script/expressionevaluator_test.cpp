@@ -198,6 +198,43 @@ TEST_F(ExpressionEvaluatorTest, commonFunctions)
     check(ScriptLanguage::PascalScript, cases, std::size(cases));
 }
 
+TEST_F(ExpressionEvaluatorTest, nowDateAndTimeReadTheContextsClock)
+{
+    context.now = QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9));
+    const QVariant now = QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9), Qt::UTC);
+    const QVariant date = QDateTime(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC);
+    const QVariant time = QDateTime(QDate(1899, 12, 30), QTime(14, 7, 9), Qt::UTC);
+    const ValueCase cases[] = {
+        {u"Now", now},
+        {u"Now()", now},
+        {u"date", date},
+        {u"Date()", date},
+        {u"TIME", time},
+        {u"Time()", time},
+        {u"DateToStr(Date) + ' ' + TimeToStr(Time)", str(u"05.03.2024 14:07:09")},
+        {u"Now(1)", str(u"!Too many actual parameters")},
+    };
+    check(ScriptLanguage::PascalScript, cases, std::size(cases));
+    const ValueCase clike[] = {
+        {u"Now()", now},
+        {u"Date()", date},
+    };
+    check(ScriptLanguage::CppScript, clike, std::size(clike));
+}
+
+TEST_F(ExpressionEvaluatorTest, onlyFunctionsWithoutArgumentsStandWithoutParentheses)
+{
+    const ValueCase cases[] = {
+        {u"Count", str(u"!Undeclared identifier: 'Count'")},
+        {u"Trim", str(u"!Undeclared identifier: 'Trim'")},
+        {u"Sum()", str(u"!Not enough actual parameters")},
+        {u"IIF(True, 1)", str(u"!Not enough actual parameters")},
+        {u"Min()", str(u"!Not enough actual parameters")},
+        {u"Min(1, 2, 3, 4)", str(u"!Too many actual parameters")},
+    };
+    check(ScriptLanguage::PascalScript, cases, std::size(cases));
+}
+
 TEST_F(ExpressionEvaluatorTest, dataFieldsVariablesAndSystemVariables)
 {
     const ValueCase cases[] = {

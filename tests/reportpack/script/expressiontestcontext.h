@@ -27,6 +27,10 @@ public:
         const auto found = system.constFind(name);
         return found == system.constEnd() ? std::nullopt : std::optional<QVariant>(*found);
     }
+    QDateTime currentDateTime() const override
+    {
+        return now.isValid() ? now : ExpressionContext::currentDateTime();
+    }
     QVariant aggregate(const AggregateCall& call) override
     {
         calls.append(call);
@@ -38,6 +42,8 @@ public:
     QHash<QString, QVariant> fields;
     QHash<QString, QString> variables;
     QHash<QString, QVariant> system;
+    // The clock of Now, Date and Time; invalid: the current time.
+    QDateTime now;
     QList<AggregateCall> calls;
     ExpressionEvaluator* evaluator = nullptr;
 };

@@ -1,0 +1,192 @@
+#include "reportpack/script/expressionevaluator_p.h"
+
+#include <QDate>
+
+#include <cmath>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+void FunctionArguments::requireCount(std::size_t low, std::size_t high) const
+{
+    if (m_count < low)
+        throw ExpressionError(u"Not enough actual parameters"_s);
+    if (m_count > high)
+        throw ExpressionError(u"Too many actual parameters"_s);
+}
+
+namespace {
+
+using Arguments = FunctionArguments;
+constexpr int kUnbounded = ExpressionFunction::kUnbounded;
+
+// The moment of Now, Date and Time: what the context says, so that one
+// report prints one moment and tests can fix it.
+QDateTime now(const Arguments& a)
+{
+    const QDateTime moment = a.evaluator.context.currentDateTime();
+    return QDateTime(moment.date(), moment.time(), Qt::UTC);
+}
+
+// The same names serve the aggregates MIN(expression, band[, flags]) and the
+// functions Min(a, b): a band name decides.
+QVariant minimumOrMaximum(const Arguments& a, AggregateFunction function)
+{
+    const std::size_t count = a.count();
+    bool isAggregate = count == 1 || count == 3;
+    if (count == 2 && a.node(1)->kind == ScriptNodeKind::Identifier)
+        isAggregate = !a.evaluator.resolveName(a.node(1)->text).has_value();
+    if (isAggregate)
+        return a.evaluator.aggregate(function, a.call);
+    a.requireCount(2, 2);
+    const QVariant x = a.value(0), y = a.value(1);
+    const int c = a.evaluator.compare(x, y);
+    return function == AggregateFunction::Minimum ? (c <= 0 ? x : y) : (c >= 0 ? x : y);
+}
+
+enum class TrimSides { Left = 1, Right = 2, Both = Left | Right };
+
+// Delphi trims blanks and control characters only, not other spaces.
+QVariant trimmed(const Arguments& a, TrimSides sides)
+{
+    const QString s = a.text(0);
+    qsizetype first = 0, last = s.size();
+    if (int(sides) & int(TrimSides::Left)) {
+        while (first < last && s[first] <= u' ')
+            ++first;
+    }
+    if (int(sides) & int(TrimSides::Right)) {
+        while (last > first && s[last - 1] <= u' ')
+            --last;
+    }
+    return s.mid(first, last - first);
+}
+
+const ExpressionFunction kFunctions[] = {
+    {u"iif", 3, 3, [](const Arguments& a) {
+         return a.evaluator.evaluate(a.evaluator.toBool(a.value(0)) ? a.node(1) : a.node(2));
+     }},
+    {u"formatfloat", 2, 2, [](const Arguments& a) -> QVariant {
+         return delphiFormatFloat(a.text(0), a.number(1), a.settings());
+     }},
+    {u"formatdatetime", 2, 2, [](const Arguments& a) -> QVariant {
+         return delphiFormatDateTime(a.text(0), a.dateTime(1), a.settings());
+     }},
+    {u"format", 2, 2, [](const Arguments& a) -> QVariant {
+         const QString format = a.text(0);
+         QVariantList values;
+         const ScriptNode* list = a.node(1);
+         if (list->kind == ScriptNodeKind::Set || list->kind == ScriptNodeKind::Array) {
+             for (const ScriptNode* element : list->children)
+                 values << a.evaluator.evaluate(element);
+         } else {
+             values << a.evaluator.evaluate(list);
+         }
+         return delphiFormat(format, values, a.settings());
+     }},
+    {u"inttostr", 1, 1, [](const Arguments& a) -> QVariant { return QString::number(a.integer(0)); }},
+    {u"floattostr", 1, 1, [](const Arguments& a) -> QVariant { return delphiFloatToStr(a.number(0), a.settings()); }},
+    {u"strtoint", 1, 1, [](const Arguments& a) -> QVariant { return delphiStrToInt(a.text(0)); }},
+    {u"strtofloat", 1, 1, [](const Arguments& a) -> QVariant { return delphiStrToFloat(a.text(0), a.settings()); }},
+    {u"copy", 3, 3, [](const Arguments& a) -> QVariant {
+         const QString s = a.text(0);
+         qint64 index = a.integer(1);
+         const qint64 length = a.integer(2);
+         if (index < 1)
+             index = 1;
+         if (index > s.size() || length <= 0)
+             return QString();
+         return s.mid(static_cast<qsizetype>(index - 1), static_cast<qsizetype>(qMin<qint64>(length, s.size())));
+     }},
+    {u"pos", 2, 2, [](const Arguments& a) -> QVariant {
+         const QString part = a.text(0);
+         if (part.isEmpty())
+             return qint64(0);
+         return static_cast<qint64>(a.text(1).indexOf(part) + 1);
+     }},
+    {u"length", 1, 1, [](const Arguments& a) -> QVariant { return static_cast<qint64>(a.text(0).size()); }},
+    {u"trim", 1, 1, [](const Arguments& a) { return trimmed(a, TrimSides::Both); }},
+    {u"trimleft", 1, 1, [](const Arguments& a) { return trimmed(a, TrimSides::Left); }},
+    {u"trimright", 1, 1, [](const Arguments& a) { return trimmed(a, TrimSides::Right); }},
+    {u"uppercase", 1, 1, [](const Arguments& a) -> QVariant { return a.text(0).toUpper(); }},
+    {u"lowercase", 1, 1, [](const Arguments& a) -> QVariant { return a.text(0).toLower(); }},
+    {u"datetostr", 1, 1, [](const Arguments& a) -> QVariant {
+         return delphiFormatDateTime(a.settings().shortDateFormat, a.dateTime(0), a.settings());
+     }},
+    {u"timetostr", 1, 1, [](const Arguments& a) -> QVariant {
+         return delphiFormatDateTime(a.settings().longTimeFormat, a.dateTime(0), a.settings());
+     }},
+    {u"datetimetostr", 1, 1, [](const Arguments& a) -> QVariant {
+         return delphiFormatDateTime(u"c"_s, a.dateTime(0), a.settings());
+     }},
+    {u"round", 1, 1, [](const Arguments& a) -> QVariant { return delphiRound(a.number(0)); }},
+    {u"trunc", 1, 1, [](const Arguments& a) -> QVariant { return delphiTrunc(a.number(0)); }},
+    {u"abs", 1, 1, [](const Arguments& a) -> QVariant {
+         const QVariant v = a.value(0);
+         if (isIntegerVariant(v) && v.toLongLong() != std::numeric_limits<qint64>::min())
+             return qAbs(v.toLongLong());
+         return std::fabs(a.evaluator.toDouble(v));
+     }},
+    {u"max", 1, kUnbounded, [](const Arguments& a) { return minimumOrMaximum(a, AggregateFunction::Maximum); }},
+    {u"min", 1, kUnbounded, [](const Arguments& a) { return minimumOrMaximum(a, AggregateFunction::Minimum); }},
+    {u"int", 1, 1, [](const Arguments& a) -> QVariant { return std::trunc(a.number(0)); }},
+    {u"frac", 1, 1, [](const Arguments& a) -> QVariant {
+         const double v = a.number(0);
+         return v - std::trunc(v);
+     }},
+    {u"chr", 1, 1, [](const Arguments& a) -> QVariant {
+         const qint64 code = a.integer(0);
+         if (code < 0 || code > 0xFFFF)
+             throw ExpressionError(u"Range check error"_s);
+         return QString(QChar(static_cast<char16_t>(code)));
+     }},
+    {u"ord", 1, 1, [](const Arguments& a) -> QVariant {
+         const QVariant v = a.value(0);
+         if (v.typeId() == QMetaType::QString) {
+             const QString s = v.toString();
+             if (s.isEmpty())
+                 throw ExpressionError(u"Ordinal type expected"_s);
+             return static_cast<qint64>(s[0].unicode());
+         }
+         if (v.typeId() == QMetaType::Bool)
+             return static_cast<qint64>(v.toBool() ? 1 : 0);
+         return a.evaluator.toInteger(v);
+     }},
+    {u"now", 0, 0, [](const Arguments& a) -> QVariant { return now(a); }},
+    {u"date", 0, 0, [](const Arguments& a) -> QVariant { return QDateTime(now(a).date(), QTime(0, 0), Qt::UTC); }},
+    {u"time", 0, 0, [](const Arguments& a) -> QVariant {
+         return QDateTime(QDate(1899, 12, 30), now(a).time(), Qt::UTC);
+     }},
+    {u"strtodate", 1, 1, [](const Arguments& a) -> QVariant {
+         const QDateTime value = delphiStrToDateTime(a.text(0), a.settings());
+         return QDateTime(value.date(), QTime(0, 0), Qt::UTC);
+     }},
+    {u"strtodatetime", 1, 1, [](const Arguments& a) -> QVariant { return delphiStrToDateTime(a.text(0), a.settings()); }},
+    {u"dayof", 1, 1, [](const Arguments& a) -> QVariant { return static_cast<qint64>(a.dateTime(0).date().day()); }},
+    {u"monthof", 1, 1, [](const Arguments& a) -> QVariant { return static_cast<qint64>(a.dateTime(0).date().month()); }},
+    {u"yearof", 1, 1, [](const Arguments& a) -> QVariant { return static_cast<qint64>(a.dateTime(0).date().year()); }},
+    {u"sqrt", 1, 1, [](const Arguments& a) -> QVariant {
+         const double v = a.number(0);
+         if (v < 0)
+             throw ExpressionError(u"Invalid floating point operation"_s);
+         return std::sqrt(v);
+     }},
+    {u"vartostr", 1, 1, [](const Arguments& a) -> QVariant { return a.text(0); }},
+    // The aggregates check their arguments beyond the first themselves.
+    {u"sum", 1, kUnbounded, [](const Arguments& a) { return a.evaluator.aggregate(AggregateFunction::Sum, a.call); }},
+    {u"count", 0, kUnbounded, [](const Arguments& a) { return a.evaluator.aggregate(AggregateFunction::Count, a.call); }},
+    {u"avg", 1, kUnbounded, [](const Arguments& a) { return a.evaluator.aggregate(AggregateFunction::Average, a.call); }},
+};
+
+} // namespace
+
+const ExpressionFunction* findExpressionFunction(const QString& name)
+{
+    static const QHash<QString, const ExpressionFunction*> byName = [] {
+        QHash<QString, const ExpressionFunction*> names;
+        for (const ExpressionFunction& function : kFunctions)
+            names.insert(function.name.toString(), &function);
+        return names;
+    }();
+    return byName.value(name);
+}
