@@ -6,12 +6,33 @@
 #include "diagnostics/smartlog.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QPixmap>
+#include <QScreen>
 #include <QStringList>
 #include <QTextStream>
 
 #include <cstdio>
 
 namespace {
+
+// The logging session's screenshot; it lives here because the logging code
+// sits below every layer and links Qt Core only.
+QByteArray grabPrimaryScreen()
+{
+    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    QScreen* screen = application ? QGuiApplication::primaryScreen() : nullptr;
+    if (!screen)
+        return QByteArray();
+    const QPixmap picture = screen->grabWindow(0);
+    if (picture.isNull())
+        return QByteArray();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return png;
+}
 
 // A windowless run prints only its own messages: what Qt has to say (no
 // XDG_RUNTIME_DIR on a server, a font substituted) goes into the run's log.
@@ -49,6 +70,7 @@ int larkspurMain(int argc, char** argv)
     if (runsWithoutWindow(arguments))
         qInstallMessageHandler(logQtMessage);
     QApplication application(argc, argv);
+    SiSession::setScreenGrabber(&grabPrimaryScreen);
 
     QTextStream out(stdout);
     QTextStream err(stderr);

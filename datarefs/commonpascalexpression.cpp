@@ -2,7 +2,7 @@
 
 // The script engine's own tokenizer, for the texts the quick one leaves.
 #include "reportfile/charactersearch.h"
-#include "reportpack/script/scriptlexer_p.h"
+#include "reportpack/script/scriptlexer.h"
 
 #include <array>
 

@@ -4,13 +4,13 @@
 #include "diagnostics/siinspector.h"
 #include "platform/systemfacts.h"
 
-#include <QBuffer>
-#include <QGuiApplication>
 #include <QMetaProperty>
-#include <QPixmap>
-#include <QScreen>
+
+#include <atomic>
 
 namespace {
+
+std::atomic<SiSession::ScreenGrabber> screenGrabber = nullptr;
 
 QString factsText(const SystemFacts& facts)
 {
@@ -119,18 +119,16 @@ void SiSession::LogScreenshot(const QString& title, SiLevel level)
 {
     if (!isOn(level))
         return;
-    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    QScreen* screen = application ? QGuiApplication::primaryScreen() : nullptr;
-    if (!screen)
+    const ScreenGrabber grabber = screenGrabber.load();
+    const QByteArray png = grabber ? grabber() : QByteArray();
+    if (png.isEmpty())
         return;
-    const QPixmap picture = screen->grabWindow(0);
-    if (picture.isNull())
-        return;
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
     send(SiEntryType::Screenshot, level, title, QString(), png);
+}
+
+void SiSession::setScreenGrabber(ScreenGrabber grabber)
+{
+    screenGrabber.store(grabber);
 }
 
 void SiSession::LogSystem(SiLevel level)

@@ -55,8 +55,14 @@ public:
     // The error's class name and message, at Error level.
     void LogException(const std::exception& error, const QString& title = QString());
     void LogCustomContext(const QString& title, const QString& text, SiLevel level = SiLevel::Debug);
-    // A screenshot of the primary screen; nothing without a screen.
+    // A screenshot of the primary screen; nothing without a screen grabber
+    // or when it gives no picture.
     void LogScreenshot(const QString& title, SiLevel level = SiLevel::Debug);
+    // The PNG bytes of the primary screen, empty without one. The program
+    // sets it once it has a QGuiApplication, so that logging needs Qt Core
+    // only; none is set by default.
+    using ScreenGrabber = QByteArray (*)();
+    static void setScreenGrabber(ScreenGrabber grabber);
     void LogSystem(SiLevel level = SiLevel::Debug);
     void LogMemoryStatistic(SiLevel level = SiLevel::Debug);
 

@@ -1,4 +1,4 @@
-#include "reportpack/script/scriptlexer_p.h"
+#include "reportpack/script/scriptlexer.h"
 
 #include <algorithm>
 #include <array>

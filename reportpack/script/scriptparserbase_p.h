@@ -3,7 +3,7 @@
 // Not API: the token stream, node building and expression machinery shared
 // by the parsers of the four languages.
 
-#include "reportpack/script/scriptlexer_p.h"
+#include "reportpack/script/scriptlexer.h"
 #include "reportpack/script/scriptparser.h"
 #include "reportpack/script/scripttree.h"
 

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#ifdef LARKSPUR_TEST_GUI
 #include <QApplication>
+#else
 #include <QCoreApplication>
+#endif
 
 // Programs under tests/<folder>/gui and tests/<folder>/external need a
 // QApplication for fonts, screens and widgets; the unit programs run with a

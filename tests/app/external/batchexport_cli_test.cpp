@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
@@ -28,6 +29,8 @@ ProcessRun run(const QString& program, const QStringList& arguments)
 // The program as a user runs it: a template to PDF, read back with poppler.
 TEST(BatchExportCommandTest, TemplateToPdfFromTheCommandLine)
 {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed (Debian package poppler-utils)";
     QTemporaryDir folder;
     const ProcessRun exported = run(QStringLiteral(LARKSPUR_BINARY_DIR "/larkspur"),
         {QStringLiteral("FREXPORTREPORT"), QStringLiteral(LARKSPUR_SOURCE_DIR "/examples/invoice.fr3"),

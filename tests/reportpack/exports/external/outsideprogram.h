@@ -3,8 +3,20 @@
 // Running the programs that check exported files (pdfinfo, pdftotext, ...).
 
 #include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+
+// Why the poppler programs that read PDF files back cannot run here, or an
+// empty string; tests skip with it rather than fail on a machine without them.
+inline QString popplerMissing()
+{
+    for (const char* program : {"pdfinfo", "pdftotext", "pdftohtml", "pdffonts"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+            return QString::fromLatin1(program) + QStringLiteral(" is not installed (Debian package poppler-utils)");
+    }
+    return QString();
+}
 
 struct ProgramResult {
     int exitCode = -1; // -1 when the program did not finish within two minutes

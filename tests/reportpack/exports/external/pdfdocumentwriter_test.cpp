@@ -75,6 +75,8 @@ class PdfPopplerTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        if (const QString missing = popplerMissing(); !missing.isEmpty())
+            GTEST_SKIP() << missing.toStdString();
         ASSERT_TRUE(folder.isValid());
         fileName = folder.filePath(QStringLiteral("report.pdf"));
         writeSample(fileName);
@@ -183,6 +185,8 @@ TEST_F(PdfPopplerTest, FontsAreEmbeddedTrueTypeSubsetsWithUnicodeMaps)
 
 TEST(PdfManyPagesTest, EveryPageKeepsItsLinkAndOutlineEntry)
 {
+    if (const QString missing = popplerMissing(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
     QTemporaryDir folder;
     const QString fileName = folder.filePath(QStringLiteral("long.pdf"));
     constexpr int pages = 300;

@@ -39,6 +39,8 @@ class PdfExportTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        if (const QString missing = popplerMissing(); !missing.isEmpty())
+            GTEST_SKIP() << missing.toStdString();
         ASSERT_TRUE(folder.isValid());
         pages = report();
         options.ReportOptions.Name = QStringLiteral("Отчёт о продажах");

@@ -1,6 +1,7 @@
 #pragma once
 
-// Not API: the tokenizer shared by the four script parsers.
+// The tokenizer of the four script parsers. The data reference scanner reads
+// Pascal expressions with it too, so that both agree on every token.
 
 #include "reportpack/script/scriptlanguage.h"
 
