@@ -3,9 +3,9 @@
 class QString;
 class QTextStream;
 
-// `larkspur --check FILE`: loads a template and prints each load message on a
-// line of its own to out. Returns 0 when there is none, else 1 (also for a
-// missing file and for prepared reports, which are not read yet).
+// `larkspur --check FILE`: loads a template, or a prepared report and each of
+// its pages, and prints each load message on a line of its own to out.
+// Returns 0 when there is none, else 1 (also for a missing file).
 int checkReportFile(const QString& fileName, QTextStream& out, QTextStream& err);
 
 // `larkspur --resave FILE OUT`: loads a template and saves it to OUT in the

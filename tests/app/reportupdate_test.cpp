@@ -151,6 +151,15 @@ TEST(CheckCommandTest, PrintsEveryLoadMessage)
     EXPECT_TRUE(good.out.isEmpty());
     EXPECT_EQ(run({QStringLiteral("--check"), dir.filePath(QStringLiteral("none.fr3"))}).exitCode, 1);
     EXPECT_EQ(run({QStringLiteral("--check"), dir.filePath(QStringLiteral("x.fp3"))}).exitCode, 1);
+    // Prepared reports are checked too: each page is rebuilt.
+    const CommandRun prepared = run({QStringLiteral("--check"), QStringLiteral(LARKSPUR_SOURCE_DIR "/examples/hello.fp3")});
+    EXPECT_EQ(prepared.exitCode, 0) << prepared.out.toStdString() << prepared.err.toStdString();
+    EXPECT_TRUE(prepared.out.isEmpty());
+    const QString damaged = dir.filePath(QStringLiteral("damaged.fp3"));
+    writeFile(damaged, "<?xml version=\"1.0\"?><preparedreport><previewpages><page0><TfrxReportPage");
+    const CommandRun broken = run({QStringLiteral("--check"), damaged});
+    EXPECT_EQ(broken.exitCode, 1);
+    EXPECT_FALSE((broken.out + broken.err).isEmpty());
     EXPECT_EQ(run({QStringLiteral("--check")}).exitCode, 1);
 }
 
