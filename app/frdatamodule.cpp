@@ -5,6 +5,7 @@
 #include "datarefs/fakedatasets.h"
 #include "output/filenames.h"
 #include "platform/atomicfile.h"
+#include "platform/filenameparts.h"
 #include "platform/regularfile.h"
 #include "output/previewexport.h"
 #include "diagnostics/smartlog.h"
@@ -78,20 +79,20 @@ int enginePageLimit()
     return isNumber && limit > 0 ? limit : EngineServices::kDefaultPageLimit;
 }
 
-// True for plain itself and for the names numbered from it, "name(3).ext".
+// True for plain itself and for the names numbered from it, "name(3).ext":
+// what GetUniqueCopyFileName proposes unless the name would be too long.
 bool isNumberedName(const QString& name, const QString& plain)
 {
     if (name == plain)
         return true;
-    const QString first = numberedFileName(plain, 1);
-    const qsizetype open = first.lastIndexOf(QLatin1Char('('));
-    const QString extension = first.mid(first.lastIndexOf(QLatin1Char(')')) + 1);
-    const QString base = first.left(open + 1);
-    if (!name.startsWith(base) || !name.endsWith(QLatin1Char(')') + extension))
+    const qsizetype dot = fileNameExtensionStart(plain);
+    const QString base = plain.left(dot) + QLatin1Char('(');
+    const QString end = QLatin1Char(')') + plain.mid(dot);
+    if (!name.startsWith(base) || !name.endsWith(end))
         return false;
-    const QString digits = name.mid(base.size(), name.size() - base.size() - extension.size() - 1);
     bool isNumber = false;
-    return digits.toInt(&isNumber) > 0 && isNumber && digits == QString::number(digits.toInt());
+    const int number = name.mid(base.size(), name.size() - base.size() - end.size()).toInt(&isNumber);
+    return isNumber && number > 0 && name == numberedFileName(plain, number);
 }
 
 } // namespace

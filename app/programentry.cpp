@@ -59,15 +59,16 @@ int larkspurMain(int argc, char** argv)
     // Painting, fonts and PDF writing need the application object even in
     // the batch modes; those (and a machine without a display) get Qt's
     // offscreen platform so that no window system is needed.
+    const bool windowless = runsWithoutWindow(arguments);
 #if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
-    const bool offscreen = runsWithoutWindow(arguments);
+    const bool offscreen = windowless;
 #else
-    const bool offscreen = runsWithoutWindow(arguments)
+    const bool offscreen = windowless
         || (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
 #endif
     if (offscreen && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (runsWithoutWindow(arguments))
+    if (windowless)
         qInstallMessageHandler(logQtMessage);
     QApplication application(argc, argv);
     SiSession::setScreenGrabber(&grabPrimaryScreen);

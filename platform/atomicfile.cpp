@@ -95,10 +95,14 @@ mode_t processUmask()
     return mask;
 }
 
+// Unnamed files get their name through /proc; without it they cannot.
 bool hasProcFileDescriptors()
 {
-    struct stat info;
-    return ::stat("/proc/self/fd", &info) == 0;
+    static const bool mounted = [] {
+        struct stat info;
+        return ::stat("/proc/self/fd", &info) == 0;
+    }();
+    return mounted;
 }
 
 // A hidden name beside the target for the moments a file needs one: short
@@ -160,7 +164,9 @@ struct AtomicFile::Private {
         const QByteArray nativeFolder = nativeName(folder);
 #if defined(O_TMPFILE)
         if (hasProcFileDescriptors()) {
-            fd = ::open(nativeFolder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+            // Nobody can open a file without a name, so a new one is made
+            // with its final mode at once and the kernel applies the umask.
+            fd = ::open(nativeFolder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, replacing ? 0600 : 0666);
             unnamed = fd >= 0;
             // Only file systems without unnamed files fall back to a name.
             if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
@@ -218,7 +224,8 @@ struct AtomicFile::Private {
                 failErrno();
             if (::fchmod(fd, replaced.st_mode & 07777) != 0)
                 failErrno();
-        } else if (::fchmod(fd, 0666 & ~processUmask()) != 0) {
+        } else if (!unnamed && ::fchmod(fd, 0666 & ~processUmask()) != 0) {
+            // A named temporary file was private while it was written.
             failErrno();
         }
     }

@@ -15,12 +15,6 @@ constexpr qsizetype kBufferSize = 64 * 1024;
 
 } // namespace
 
-DescriptorDevice::~DescriptorDevice()
-{
-    // Whatever is still buffered belongs to an abandoned file.
-    m_buffer.clear();
-}
-
 bool DescriptorDevice::openDescriptor(int fd, OpenMode mode, bool sequential)
 {
     m_fd = fd;

@@ -12,8 +12,9 @@
 class DescriptorDevice : public QIODevice
 {
 public:
+    // Bytes still buffered when the device goes are dropped, never written:
+    // they belong to an abandoned file.
     DescriptorDevice() = default;
-    ~DescriptorDevice() override;
 
     // Opens over fd; sequential for pipes and devices.
     bool openDescriptor(int fd, OpenMode mode, bool sequential);

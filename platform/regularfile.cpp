@@ -66,8 +66,7 @@ QString openRegularFileForReading(QFile& file)
 
 bool isRegularFile(const QString& fileName)
 {
-    const QFileInfo info(fileName);
-    return info.isFile() && !info.isDir();
+    return QFileInfo(fileName).isFile();
 }
 
 #endif

@@ -15,14 +15,6 @@ QString TfrxCustomExportFilter::TargetFileName() const
     return QDir(DefaultPath).filePath(FileName);
 }
 
-void TfrxCustomExportFilter::SetExportedPageCount(int count)
-{
-    QList<int> pages;
-    for (int index = 0; index < count; ++index)
-        pages.append(index);
-    SetExportedPages(pages);
-}
-
 void TfrxCustomExportFilter::SetExportedPages(const QList<int>& pages)
 {
     m_exportedPages = pages;

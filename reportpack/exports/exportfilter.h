@@ -73,7 +73,6 @@ public:
     QString TargetFileName() const;
     // How many pages the current run exports; set by the run before Start().
     int ExportedPageCount() const { return int(m_exportedPages.size()); }
-    void SetExportedPageCount(int count);
     // The pages of the current run, positions in the prepared report; set by
     // the run before Start(), which also forgets the files of the last run.
     const QList<int>& ExportedPages() const { return m_exportedPages; }

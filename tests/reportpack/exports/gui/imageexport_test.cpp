@@ -11,6 +11,8 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 
+#include <numeric>
+
 namespace {
 
 // Pages of the sample report: every view on each, so that the files hold a
@@ -139,7 +141,9 @@ TEST(ImageExportTest, PageFileNamesKeepFolderAndExtension)
     for (const Case& row : cases) {
         TfrxJPEGExport filter;
         filter.FileName = QString::fromUtf8(row.fileName);
-        filter.SetExportedPageCount(row.exportedPages);
+        QList<int> pages(row.exportedPages);
+        std::iota(pages.begin(), pages.end(), 0);
+        filter.SetExportedPages(pages);
         EXPECT_EQ(filter.PageFileName(row.index).toStdString(), row.pageFileName) << row.fileName;
     }
 }
