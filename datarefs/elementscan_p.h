@@ -4,8 +4,10 @@
 // document and the reader that scans a template's bytes as it reads them.
 
 #include "datarefs/datareferencescanner.h"
+#include "datarefs/scanneddatasets.h"
 
 #include <QLatin1String>
+#include <exception>
 #include <QString>
 
 // The attributes the step asks of an element.
@@ -26,6 +28,15 @@ template <class Element>
 void scanElementReferences(TScanContext& Context, const Element& element)
 {
     using A = ScannedAttribute;
+    if (Context.Sets.collectsAliases()) [[unlikely]] {
+        // A damaged value here is the load's to report, not the scan's.
+        try {
+            const auto dataSet = element.value(A::DataSet);
+            if (!dataSet.isEmpty())
+                Context.Sets.addAlias(dataSet, element.value(A::DataSetName));
+        } catch (const std::exception&) {
+        }
+    }
     bool found = false;
     const auto dataField = element.value(A::DataField);
     if (!dataField.isEmpty()) {

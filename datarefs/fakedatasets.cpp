@@ -3,9 +3,13 @@
 #include "datarefs/scanneddatasets.h"
 #include "datarefs/templatescan.h"
 #include "diagnostics/smartlog.h"
+#include "reportfile/classregistry.h"
 #include "reportfile/dataset.h"
+#include "reportfile/dbdatasets.h"
+#include "reportfile/report.h"
 #include "reportfile/reportcollections.h"
 
+#include <QHash>
 #include <QMutex>
 
 #include <memory>
@@ -25,7 +29,145 @@ TfrxUserDataSet* keepFakeDataSet(std::unique_ptr<TfrxUserDataSet> dataSet)
     return pool.back().get();
 }
 
+// One fake data set to build: the names it answers to and its fields.
+struct FakeDataSetPlan {
+    QString name;
+    QString userName;
+    QStringList fields;
+};
+
+// Templates name a data set by its component name in some places and by its
+// user name in others (DataSet="frxDBDataset1" DataSetName="Orders"); the
+// scan lists each name as a data set of its own. Every name that the
+// template pairs with another must reach one data set holding the fields of
+// both, or a band bound by one name finds no records for the fields read by
+// the other and its section vanishes.
+std::vector<FakeDataSetPlan> planFakeDataSets(const ScannedDataSets& scanned)
+{
+    std::vector<QString> names;
+    std::vector<int> parent;
+    const auto indexOf = [&](const QString& name) {
+        for (size_t i = 0; i < names.size(); ++i)
+            if (sameText(names[i], name))
+                return static_cast<int>(i);
+        names.push_back(name);
+        parent.push_back(static_cast<int>(parent.size()));
+        return static_cast<int>(names.size() - 1);
+    };
+    const auto root = [&](int i) {
+        while (parent[i] != i)
+            i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    for (const ScannedDataSet& entry : scanned.items())
+        indexOf(entry.name);
+    for (const auto& [component, userName] : scanned.aliases()) {
+        const int a = root(indexOf(component));
+        const int b = root(indexOf(userName));
+        if (a != b)
+            parent[b] = a;
+    }
+    std::vector<FakeDataSetPlan> plans;
+    std::vector<int> planOfRoot(names.size(), -1);
+    std::vector<ScannedDataSet> merged;
+    for (size_t i = 0; i < scanned.items().size(); ++i) {
+        const ScannedDataSet& entry = scanned.items()[i];
+        const int group = root(static_cast<int>(i));
+        if (planOfRoot[group] < 0) {
+            planOfRoot[group] = static_cast<int>(plans.size());
+            plans.push_back({entry.name, entry.name, {}});
+            merged.emplace_back();
+            // The pair the template gives decides the names.
+            for (const auto& [component, userName] : scanned.aliases())
+                if (root(indexOf(component)) == group) {
+                    plans.back().name = component;
+                    plans.back().userName = userName;
+                    break;
+                }
+        }
+        ScannedDataSet& fields = merged[static_cast<size_t>(planOfRoot[group])];
+        for (const QString& field : entry.fields)
+            ScannedDataSets::appendField(fields, field);
+    }
+    for (size_t i = 0; i < plans.size(); ++i)
+        plans[i].fields = merged[i].fields;
+    return plans;
+}
+
 } // namespace
+
+namespace {
+
+std::unique_ptr<TfrxUserDataSet> newFakeDataSet(const QString& name, const QString& userName)
+{
+    auto dataSet = std::make_unique<TfrxUserDataSet>();
+    dataSet->SetName(name);
+    dataSet->SetUserName(userName.trimmed().isEmpty() ? name : userName);
+    dataSet->RangeBegin = TfrxDataSet::rbFirst;
+    dataSet->RangeEnd = TfrxDataSet::reCount;
+    dataSet->RangeEndCount = 10;
+    return dataSet;
+}
+
+TfrxDataSet* fakeFor(const TfrxReportDataSets& sets, const TfrxDataSet& real)
+{
+    for (int i = 0; i < sets.Count(); ++i) {
+        TfrxDataSet* fake = sets.Items(i)->DataSet();
+        if (fake && (fake->UserName().compare(real.UserName(), Qt::CaseInsensitive) == 0
+                        || fake->Name().compare(real.Name(), Qt::CaseInsensitive) == 0))
+            return fake;
+    }
+    return nullptr;
+}
+
+// Points every reference property of object (and of its nested objects)
+// that holds a key of substitutes at its value, through the registry.
+void rebindReferences(TPersistent& object, const QHash<TPersistent*, TfrxDataSet*>& substitutes, int depth = 0)
+{
+    if (depth > 8)
+        return;
+    for (const TfrxPropertyInfo* property : object.classInfo().Properties()) {
+        if (property->Kind == TfrxPropertyKind::Reference) {
+            if (!property->GetObject || !property->SetObject)
+                continue;
+            const auto found = substitutes.constFind(property->GetObject(object));
+            if (found != substitutes.constEnd())
+                property->SetObject(object, *found);
+        } else if (property->Kind == TfrxPropertyKind::Object && property->GetObject) {
+            if (TPersistent* nested = property->GetObject(object))
+                rebindReferences(*nested, substitutes, depth + 1);
+        }
+    }
+}
+
+} // namespace
+
+void SubstituteFakeDataSets(TfrxReport& Report, TfrxReportDataSets& Sets)
+{
+    QHash<TPersistent*, TfrxDataSet*> substitutes;
+    for (TComponent* component : Report.Components()) {
+        auto* real = dynamic_cast<TfrxCustomDBDataSet*>(component);
+        if (!real)
+            continue;
+        TfrxDataSet* fake = fakeFor(Sets, *real);
+        if (!fake) {
+            fake = keepFakeDataSet(newFakeDataSet(real->Name(), real->UserName()));
+            Sets.Add(fake);
+        }
+        substitutes.insert(real, fake);
+    }
+    if (substitutes.isEmpty())
+        return;
+    rebindReferences(Report, substitutes);
+    for (TComponent* component : Report.Components())
+        rebindReferences(*component, substitutes);
+    for (int i = 0; i < Report.DataSets.Count(); ++i) {
+        TfrxDataSetItem* item = Report.DataSets.Items(i);
+        const auto found = substitutes.constFind(item->DataSet());
+        if (found != substitutes.constEnd())
+            item->SetDataSet(*found);
+    }
+}
 
 bool ReconstructFakeDataSets(TfrxReportDataSets& Sets, const QString& FileName, QIODevice* Stream)
 {
@@ -33,15 +175,11 @@ bool ReconstructFakeDataSets(TfrxReportDataSets& Sets, const QString& FileName, 
     siSession().LogString(QStringLiteral("FileName"), FileName);
     Sets.Clear();
     ScannedDataSets scanned;
+    scanned.setCollectAliases(true);
     const bool result = scanTemplateDataReferences(scanned, FileName, Stream);
-    for (const ScannedDataSet& entry : scanned.items()) {
-        auto dataSet = std::make_unique<TfrxUserDataSet>();
-        dataSet->SetName(entry.name);
-        dataSet->SetUserName(entry.name);
-        dataSet->RangeBegin = TfrxDataSet::rbFirst;
-        dataSet->RangeEnd = TfrxDataSet::reCount;
-        dataSet->RangeEndCount = 10;
-        for (const QString& field : entry.fields)
+    for (const FakeDataSetPlan& plan : planFakeDataSets(scanned)) {
+        std::unique_ptr<TfrxUserDataSet> dataSet = newFakeDataSet(plan.name, plan.userName);
+        for (const QString& field : plan.fields)
             dataSet->Fields.Add(field);
         Sets.Add(keepFakeDataSet(std::move(dataSet)));
     }

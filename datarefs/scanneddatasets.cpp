@@ -124,6 +124,21 @@ void ScannedDataSets::clear()
 {
     m_items.clear();
     m_nameIndex.clear();
+    m_aliases.clear();
+}
+
+void ScannedDataSets::addAlias(QStringView component, QStringView userName)
+{
+    const qsizetype dot = component.lastIndexOf(u'.');
+    if (dot >= 0)
+        component = component.sliced(dot + 1);
+    if (component.isEmpty() || userName.isEmpty())
+        return;
+    // Templates repeat the same pair on every bound object, but hold few pairs.
+    for (const auto& [knownComponent, knownUserName] : m_aliases)
+        if (sameText(knownComponent, component) && sameText(knownUserName, userName))
+            return;
+    m_aliases.emplace_back(component.toString(), userName.toString());
 }
 
 bool ScannedDataSets::appendField(ScannedDataSet& dataSet, QStringView field)

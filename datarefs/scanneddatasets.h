@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
 #include <vector>
 
 // Open hashing of positions into a list of names, for lookups that would
@@ -68,6 +69,16 @@ public:
     bool isEmpty() const { return m_items.empty(); }
     void clear();
 
+    // Whether the scan also notes the pairs of names that one data set goes
+    // by (off by default: the field lists have no use for them). Kept by clear().
+    void setCollectAliases(bool collect) { m_collectAliases = collect; }
+    bool collectsAliases() const { return m_collectAliases; }
+    // Notes that the component named component (a global "Form.Name" is cut
+    // to its last part) has the user name userName; each pair once.
+    void addAlias(QStringView component, QStringView userName);
+    // The pairs noted, in the order first met: component name, user name.
+    const std::vector<std::pair<QString, QString>>& aliases() const { return m_aliases; }
+
     // "Name.Field★" for every field of every data set, in order; each entry,
     // the last one included, ends with U+2605.
     QString fieldListText() const;
@@ -77,6 +88,8 @@ public:
 private:
     std::vector<ScannedDataSet> m_items;
     NamePositionIndex m_nameIndex;
+    bool m_collectAliases = false;
+    std::vector<std::pair<QString, QString>> m_aliases;
 };
 
 // Equality of two names without regard to the case of ASCII letters A-Z;

@@ -31,6 +31,12 @@ TfrxDataSet* ReportExpressionContext::findDataSet(const QString& name) const
         found = item->DataSet();
     if (!found)
         found = TfrxDataSetRegistry::Find(name, &m_report);
+    // Expressions may name a data set by its component name, too.
+    for (int i = 0; !found && i < m_report.DataSets.Count(); ++i) {
+        TfrxDataSet* dataSet = m_report.DataSets.Items(i)->DataSet();
+        if (dataSet && dataSet->Name().compare(name, Qt::CaseInsensitive) == 0)
+            found = dataSet;
+    }
     // Names are asked for once per record; the answer does not change while
     // the report is prepared.
     m_dataSetsByName.insert(key, found);

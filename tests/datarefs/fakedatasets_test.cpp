@@ -1,5 +1,8 @@
 #include "datarefs/fakedatasets.h"
+#include "reportfile/bands.h"
 #include "reportfile/dataset.h"
+#include "reportfile/dbdatasets.h"
+#include "reportfile/report.h"
 #include "reportfile/reportcollections.h"
 
 #include <gtest/gtest.h>
@@ -81,4 +84,54 @@ TEST(FakeDataSetsTest, FakeValuesAreZeros)
     EXPECT_EQ(value.toString(), QStringLiteral("00000000000000000000"));
     GetFakeNewValue(nullptr, QStringLiteral("anything"), value);
     EXPECT_EQ(value.toString(), QStringLiteral("0000000000"));
+}
+
+TEST(FakeDataSetsTest, NamesPairedOnAnObjectShareOneDataSet)
+{
+    // The band and the data-aware text name the data set by its component
+    // name and by its user name; the expression by the user name only.
+    const QByteArray paired =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<TfrxReport Version=\"5.1.5\" ScriptLanguage=\"PascalScript\">\n"
+        "  <Datasets>\n"
+        "    <item DataSet=\"Form1.frxDBDataset1\" DataSetName=\"Orders\"/>\n"
+        "  </Datasets>\n"
+        "  <TfrxReportPage Name=\"Page1\">\n"
+        "    <TfrxMasterData Name=\"MasterData1\" DataSet=\"frxDBDataset1\" DataSetName=\"Orders\">\n"
+        "      <TfrxMemoView Name=\"Memo1\" DataField=\"Total\" DataSet=\"frxDBDataset1\" DataSetName=\"Orders\"/>\n"
+        "      <TfrxMemoView Name=\"Memo2\" Text=\"[Orders.&#34;Customer&#34;] [Goods.&#34;Name&#34;]\"/>\n"
+        "    </TfrxMasterData>\n"
+        "  </TfrxReportPage>\n"
+        "</TfrxReport>\n";
+    TfrxReportDataSets sets(nullptr);
+    ASSERT_TRUE(reconstruct(sets, paired));
+    ASSERT_EQ(sets.Count(), 2);
+    auto* orders = dynamic_cast<TfrxUserDataSet*>(sets.Items(0)->DataSet());
+    ASSERT_NE(orders, nullptr);
+    EXPECT_EQ(orders->Name(), QStringLiteral("frxDBDataset1"));
+    EXPECT_EQ(orders->UserName(), QStringLiteral("Orders"));
+    EXPECT_EQ(orders->Fields.Text(), QStringLiteral("Total\r\nCustomer\r\n"));
+    EXPECT_EQ(sets.Items(1)->DataSet()->UserName(), QStringLiteral("Goods"));
+}
+
+TEST(FakeDataSetsTest, DatabaseDataSetsGiveWayToFakeOnes)
+{
+    // A query of the template cannot be opened here; its band must get the
+    // fake records of the data set of the same name instead of none.
+    const QString path = QStringLiteral(LARKSPUR_SOURCE_DIR "/examples/query.fr3");
+    TfrxReportDataSets sets(nullptr);
+    ASSERT_TRUE(ReconstructFakeDataSets(sets, path, nullptr));
+    TfrxReport report;
+    ASSERT_TRUE(report.LoadFromFile(path));
+    auto* band = dynamic_cast<TfrxDataBand*>(report.FindObject(QStringLiteral("MasterData1")));
+    ASSERT_NE(band, nullptr);
+    ASSERT_NE(dynamic_cast<TfrxCustomDBDataSet*>(band->DataSet()), nullptr);
+
+    SubstituteFakeDataSets(report, sets);
+    auto* fake = dynamic_cast<TfrxUserDataSet*>(band->DataSet());
+    ASSERT_NE(fake, nullptr);
+    EXPECT_EQ(fake->RangeEndCount, 10);
+    EXPECT_NE(sets.Find(fake), nullptr);
+    for (int i = 0; i < report.DataSets.Count(); ++i)
+        EXPECT_EQ(dynamic_cast<TfrxCustomDBDataSet*>(report.DataSets.Items(i)->DataSet()), nullptr);
 }
