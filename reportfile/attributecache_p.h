@@ -41,6 +41,13 @@ struct AttributeMeaning
 // an object of class info.
 AttributeMeaning resolveAttribute(TPersistent* object, const TfrxClassInfo& info, QStringView name);
 
+// Whether the attribute names something here: a property (settable or not)
+// or one of the names the files use besides them. Unknown ones are kept.
+inline bool isKnown(const AttributeMeaning& meaning)
+{
+    return meaning.kind != AttributeKind::Skip || meaning.found;
+}
+
 // The part of a dotted name before a dot must name a nested object.
 bool leadsToObject(const TfrxPropertyInfo* property);
 

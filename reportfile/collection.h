@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reportfile/keptattributes.h"
 #include "reportfile/persistent.h"
 
 #include <memory>
@@ -9,7 +10,7 @@ class TPersistent;
 class TfrxCollection;
 
 // An item of a collection; its published properties are its file form.
-class TfrxCollectionItem : public TPersistent
+class TfrxCollectionItem : public TPersistent, public TfrxKeptAttributes
 {
     LARKSPUR_PERSISTENT(TfrxCollectionItem)
 public:

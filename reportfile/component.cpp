@@ -160,6 +160,19 @@ void TfrxComponent::KeepElement(std::shared_ptr<const TfrxXMLItem> element)
     m_objects->kept.push_back({static_cast<int>(m_objects->size()), std::move(element)});
 }
 
+void TfrxComponent::SetKeptCollection(size_t index, TfrxCollection* collection)
+{
+    m_objects->kept.at(index).collection = collection;
+}
+
+bool TfrxComponent::KeepsAsElement(const TfrxCollection* collection) const
+{
+    for (const TfrxKeptElement& kept : KeptElements())
+        if (kept.collection == collection)
+            return true;
+    return false;
+}
+
 void TfrxComponent::ClearKeptElements()
 {
     if (m_objects)

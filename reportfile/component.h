@@ -2,6 +2,7 @@
 
 #include "reportfile/componentnameindex.h"
 #include "reportfile/font.h"
+#include "reportfile/keptattributes.h"
 #include "reportfile/persistent.h"
 
 #include <QString>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class TfrxCollection;
 class TfrxXMLItem;
 
 // An element of a report file that no class here reads (an object of a
@@ -19,6 +21,10 @@ struct TfrxKeptElement
 {
     int position = 0;
     std::shared_ptr<const TfrxXMLItem> element;
+    // A collection that newer versions write as child elements, read into
+    // the object's own collection: the element is written anew from it, so
+    // that edits reach the file in the form it came in. Not owned.
+    TfrxCollection* collection = nullptr;
 };
 
 // A named object with an owner. The owner keeps a (non-owning) list of the
@@ -90,7 +96,7 @@ enum class TfrxNaming { Unnamed, UniqueName };
 // (Objects, in file order); every object read under a parent is owned, for name
 // lookups, by the report at the top. IsLoading, IsWriting and IsAncestor are the
 // serializer's markers.
-class TfrxComponent : public TComponent
+class TfrxComponent : public TComponent, public TfrxKeptAttributes
 {
     LARKSPUR_PERSISTENT(TfrxComponent)
 public:
@@ -107,6 +113,16 @@ public:
     // Keeps element unread before the next child to come.
     void KeepElement(std::shared_ptr<const TfrxXMLItem> element);
     void ClearKeptElements();
+    // Binds the kept element at index to the collection it was read into.
+    void SetKeptCollection(size_t index, TfrxCollection* collection);
+    // The collection of this object that newer versions write as child
+    // elements of the given name (<Datasets><item …/></Datasets>), or none.
+    virtual TfrxCollection* CollectionElement(QStringView name) { Q_UNUSED(name); return nullptr; }
+    // Whether a child element of this name is one that newer versions write
+    // and that is kept as it came without a message, though nothing reads it.
+    virtual bool IsKnownKeptElement(QStringView name) const { Q_UNUSED(name); return false; }
+    // Whether collection came as child elements (and is written so).
+    bool KeepsAsElement(const TfrxCollection* collection) const;
     // Appends child to Objects; the object takes ownership.
     TfrxComponent* AddObject(std::unique_ptr<TfrxComponent> child);
     // Creates an object of class T as the last child; the report at the top owns

@@ -12,6 +12,8 @@ class TfrxCustomMemoView : public TfrxStretcheable
 {
     LARKSPUR_PERSISTENT(TfrxCustomMemoView)
 public:
+    // Newer versions keep a list of display formats as <Formats> child elements.
+    bool IsKnownKeptElement(QStringView name) const override { return name.compare(u"Formats", Qt::CaseInsensitive) == 0; }
     enum HAlign { haLeft, haRight, haCenter, haBlock };
     enum VAlign { vaTop, vaBottom, vaCenter };
 

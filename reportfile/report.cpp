@@ -164,6 +164,7 @@ void TfrxReport::Clear()
     while (ObjectCount() > 0)
         RemoveObject(Object(ObjectCount() - 1));
     ClearKeptElements();
+    ClearKeptAttributes();
     m_adoptedDataSets.clear();
     m_parentReport.reset();
 
@@ -462,9 +463,21 @@ QString TfrxReport::UnscramblePassword(const QString& scrambled)
 void TfrxReport::DefineProperties(TfrxFiler& Filer)
 {
     TfrxComponent::DefineProperties(Filer);
-    Filer.DefineCollection(QStringLiteral("Datasets"), &DataSets);
-    Filer.DefineCollection(QStringLiteral("Variables"), &Variables);
-    Filer.DefineCollection(QStringLiteral("Style"), &Styles);
+    // A collection that came as child elements goes back as one, not here too.
+    Filer.DefineCollection(QStringLiteral("Datasets"), &DataSets, !KeepsAsElement(&DataSets));
+    Filer.DefineCollection(QStringLiteral("Variables"), &Variables, !KeepsAsElement(&Variables));
+    Filer.DefineCollection(QStringLiteral("Style"), &Styles, !KeepsAsElement(&Styles));
+}
+
+TfrxCollection* TfrxReport::CollectionElement(QStringView name)
+{
+    if (name.compare(u"Datasets", Qt::CaseInsensitive) == 0)
+        return &DataSets;
+    if (name.compare(u"Variables", Qt::CaseInsensitive) == 0)
+        return &Variables;
+    if (name.compare(u"Styles", Qt::CaseInsensitive) == 0)
+        return &Styles;
+    return nullptr;
 }
 
 TfrxPreviewPages& TfrxReport::PreviewPages()

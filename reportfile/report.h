@@ -136,6 +136,7 @@ public:
     bool IsReport() const override { return true; }
     bool IsThreadSafeLoading() const override { return EngineOptions.EnableThreadSafe; }
     void DefineProperties(TfrxFiler& Filer) override;
+    TfrxCollection* CollectionElement(QStringView name) override;
 
 private:
     struct RunSettings;

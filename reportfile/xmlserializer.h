@@ -18,6 +18,7 @@ class TfrxXMLItem;
 class XMLElementIndex;
 struct AttributeCacheEntry;
 struct AttributeMeaning;
+struct TfrxKeptElement;
 
 // A reference waiting to be resolved by name after the whole tree is read.
 struct TfrxFixupItem
@@ -120,8 +121,8 @@ private:
     QString propData(TPersistent* obj, TPersistent* ancestor);
     void readPropData(TPersistent* obj, const QString& hex);
     void applyProperty(TPersistent* obj, const TfrxPropertyInfo& property, QStringView value);
-    void applyAttribute(TPersistent* obj, QStringView name, qsizetype dot, QStringView value);
-    void applyEntry(TPersistent* obj, AttributeCacheEntry& entry, QStringView name, QStringView value);
+    bool applyAttribute(TPersistent* obj, QStringView name, qsizetype dot, QStringView value);
+    bool applyEntry(TPersistent* obj, AttributeCacheEntry& entry, QStringView name, QStringView value);
     void applyMeaning(TPersistent* current, const TfrxClassInfo& info, const AttributeMeaning& meaning, QStringView value);
     // Element names of one document share their text: the class of the
     // element read last is kept by the address of its name. False for
@@ -133,6 +134,8 @@ private:
     TfrxComponent* readElement(const QString& name, const QString& text, TfrxComponent* parent, TfrxComponent* root,
         std::vector<TfrxComponent*>& read);
     void readItem(TfrxXMLItem* item, TfrxComponent* parent, TfrxComponent* root, std::vector<TfrxComponent*>& read);
+    void readCollectionElements(TfrxComponent* obj);
+    void writeKeptElement(const TfrxKeptElement& kept, TfrxXMLItem& item);
     void finishReading(const std::vector<TfrxComponent*>& read);
     TfrxComponent* adopt(TfrxComponent* parent, TfrxComponent* component);
     QString referenceName(const TPersistent* object) const;

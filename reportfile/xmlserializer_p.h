@@ -2,6 +2,8 @@
 
 // Not API: what the serializer's writer, reader and attribute cache share.
 
+#include "reportfile/collection.h"
+#include "reportfile/component.h"
 #include "reportfile/persistent.h"
 
 #include <cstdint>
@@ -26,4 +28,12 @@ T* castByClass(TPersistent* object)
     if (entry.info != info) [[unlikely]]
         entry = Entry{info, dynamic_cast<T*>(object) != nullptr};
     return entry.is ? static_cast<T*>(object) : nullptr;
+}
+
+// The attributes object keeps unread, where its class keeps any.
+inline TfrxKeptAttributes* keptAttributesOf(TPersistent* object)
+{
+    if (auto* component = castByClass<TfrxComponent>(object))
+        return component;
+    return castByClass<TfrxCollectionItem>(object);
 }

@@ -287,41 +287,41 @@ qsizetype findNameEnd(QStringView text, qsizetype from, qsizetype& dot)
 
 } // namespace
 
-void TfrxXMLSerializer::applyAttribute(TPersistent* obj, QStringView name, qsizetype dot, QStringView value)
+bool TfrxXMLSerializer::applyAttribute(TPersistent* obj, QStringView name, qsizetype dot, QStringView value)
 {
     TPersistent* current = obj;
     // Each part before a dot names a nested object (a name that still holds
     // a dot afterwards matches no property).
     while (dot >= 0) {
         if (dot == name.size() - 1)
-            return;
+            return false;
         const TfrxPropertyInfo* property = current->classInfo().FindProperty(name.left(dot));
         if (!leadsToObject(property))
-            return;
+            return property != nullptr;
         TPersistent* next = property->GetObject(*current);
         if (!next)
-            return;
+            return true;
         current = next;
         name = name.sliced(dot + 1);
         dot = findCharacter(name, u'.');
     }
     const TfrxClassInfo& info = current->classInfo();
-    applyMeaning(current, info, resolveAttribute(current, info, name), value);
+    const AttributeMeaning meaning = resolveAttribute(current, info, name);
+    applyMeaning(current, info, meaning, value);
+    return isKnown(meaning);
 }
 
-void TfrxXMLSerializer::applyEntry(TPersistent* obj, AttributeCacheEntry& entry, QStringView name, QStringView value)
+bool TfrxXMLSerializer::applyEntry(TPersistent* obj, AttributeCacheEntry& entry, QStringView name, QStringView value)
 {
     TPersistent* current = obj;
     for (int step = 0; step < entry.pathLength; ++step) {
         TPersistent* next = entry.path[step].property->GetObject(*current);
         if (!next)
-            return;
+            return true;
         // A nested object of another class than the one the name was
         // resolved with: its names mean what its own class says.
-        if (&next->classInfo() != entry.path[step].info) {
-            applyAttribute(obj, name, entry.dot, value);
-            return;
-        }
+        if (&next->classInfo() != entry.path[step].info)
+            return applyAttribute(obj, name, entry.dot, value);
         current = next;
     }
     const AttributeMeaning& meaning = entry.meaning;
@@ -330,7 +330,7 @@ void TfrxXMLSerializer::applyEntry(TPersistent* obj, AttributeCacheEntry& entry,
     const bool ordinal = meaning.kind == AttributeKind::Property && meaning.property->IsOrdinal();
     if (!number && !ordinal) {
         applyMeaning(current, entry.lastInfo(), meaning, value);
-        return;
+        return isKnown(meaning);
     }
     if (!entry.holdsValue(value)) {
         // Converted first: a bad value throws and leaves nothing remembered.
@@ -349,6 +349,7 @@ void TfrxXMLSerializer::applyEntry(TPersistent* obj, AttributeCacheEntry& entry,
         meaning.property->SetFloat(*current, entry.number);
     else
         meaning.property->SetOrdinal(*current, entry.ordinal);
+    return true;
 }
 
 void TfrxXMLSerializer::applyMeaning(TPersistent* current, const TfrxClassInfo& info, const AttributeMeaning& meaning,
@@ -440,10 +441,11 @@ void TfrxXMLSerializer::XMLToObj(const QString& s, TPersistent* Obj)
             i = close + 1;
         }
         try {
-            if (entry)
-                applyEntry(Obj, *entry, name, value);
-            else
-                applyAttribute(Obj, name, dot, value);
+            const bool known = entry ? applyEntry(Obj, *entry, name, value) : applyAttribute(Obj, name, dot, value);
+            // What no property reads goes back into the file as it came.
+            if (!known) [[unlikely]]
+                if (auto* keeper = keptAttributesOf(Obj))
+                    keeper->KeepAttribute({name.toString(), value.toString(), false});
         } catch (const std::runtime_error& error) {
             AddError(QString::fromUtf8(error.what()));
         }
@@ -481,7 +483,14 @@ void TfrxXMLSerializer::FixupReferences()
     fixups.swap(m_fixups);
     for (const TfrxFixupItem& fixup : fixups) {
         TPersistent* found = findReference(fixup.Value);
-        if (!found || !fixup.PropInfo->SetObject)
+        if (!found) {
+            // A component of the host program (its data sets): the name
+            // stays for the save, where the host resolves it.
+            if (auto* component = keptAttributesOf(fixup.Obj); component && !fixup.Value.isEmpty())
+                component->KeepAttribute({fixup.PropInfo->Name, frxStrToXML(fixup.Value), true});
+            continue;
+        }
+        if (!fixup.PropInfo->SetObject)
             continue;
         try {
             fixup.PropInfo->SetObject(*fixup.Obj, found);
@@ -587,7 +596,10 @@ TfrxComponent* TfrxXMLSerializer::readElement(const QString& name, const QString
     m_unknownElement = false;
     if (!inherited) {
         if (!info) {
-            AddError(kClassNotFound + QLatin1Char(' ') + name);
+            // Child elements that newer versions write for collections are
+            // kept and read, not reported as classes.
+            if (!parent || (!parent->CollectionElement(name) && !parent->IsKnownKeptElement(name)))
+                AddError(kClassNotFound + QLatin1Char(' ') + name);
             m_unknownElement = true;
             return nullptr;
         }
@@ -710,8 +722,26 @@ void TfrxXMLSerializer::ReadRootComponent(TfrxComponent* Root, const XMLElementI
     finishReading(read);
 }
 
+void TfrxXMLSerializer::readCollectionElements(TfrxComponent* obj)
+{
+    const std::vector<TfrxKeptElement>& kept = obj->KeptElements();
+    for (size_t i = 0; i < kept.size(); ++i) {
+        TfrxCollection* collection = obj->CollectionElement(kept[i].element->Name());
+        if (!collection || kept[i].collection)
+            continue;
+        collection->Clear();
+        const TfrxXMLItem& element = *kept[i].element;
+        for (int k = 0; k < element.Count(); ++k)
+            XMLToObj(element.Items(k)->Text(), collection->Add());
+        obj->SetKeptCollection(i, collection);
+    }
+}
+
 void TfrxXMLSerializer::finishReading(const std::vector<TfrxComponent*>& read)
 {
+    for (TfrxComponent* obj : read)
+        if (!obj->KeptElements().empty()) [[unlikely]]
+            readCollectionElements(obj);
     FixupReferences();
     for (TfrxComponent* obj : read) {
         obj->SetIsLoading(false);

@@ -215,6 +215,9 @@ void TfrxXMLSerializer::writeProperties(TPersistent* obj, QStringView add, TPers
                 append(property->Name, target ? name : QStringLiteral("nil"));
             } else if (target) {
                 append(property->Name, name);
+            } else if (const auto* keeper = keptAttributesOf(obj)) {
+                if (const TfrxKeptAttribute* kept = keeper->KeptReference(property->Name))
+                    append(property->Name, kept->value);
             }
             break;
         }
@@ -304,6 +307,18 @@ void TfrxXMLSerializer::appendObjectXML(TPersistent* Obj, QStringView Add, TPers
             out += QLatin1Char('"');
         }
     }
+    if (auto* keeper = keptAttributesOf(Obj)) {
+        for (const TfrxKeptAttribute& kept : keeper->KeptAttributes()) {
+            if (kept.reference)
+                continue;
+            out += QLatin1Char(' ');
+            out += Add;
+            out += kept.name;
+            out += QLatin1String("=\"");
+            out += kept.value;
+            out += QLatin1Char('"');
+        }
+    }
     const QString data = propData(Obj, Ancestor);
     if (!data.isEmpty()) {
         out += QLatin1Char(' ');
@@ -334,12 +349,26 @@ void TfrxXMLSerializer::writeItem(TfrxComponent* obj, TfrxXMLItem* item, bool sa
     int position = 0;
     for (const auto& child : obj->Objects()) {
         for (; next < kept.size() && kept[next].position <= position; ++next)
-            copyXMLItem(*kept[next].element, *item->Add());
+            writeKeptElement(kept[next], *item->Add());
         writeItem(child.get(), item->Add(), saveChildren, streaming, false);
         ++position;
     }
     for (; next < kept.size(); ++next)
-        copyXMLItem(*kept[next].element, *item->Add());
+        writeKeptElement(kept[next], *item->Add());
+}
+
+void TfrxXMLSerializer::writeKeptElement(const TfrxKeptElement& kept, TfrxXMLItem& item)
+{
+    if (!kept.collection) {
+        copyXMLItem(*kept.element, item);
+        return;
+    }
+    item.SetName(kept.element->Name());
+    for (int i = 0; i < kept.collection->Count(); ++i) {
+        TfrxXMLItem* entry = item.Add();
+        entry->SetName(QStringLiteral("item"));
+        entry->SetText(ObjToXML(kept.collection->Items(i)).trimmed());
+    }
 }
 
 void TfrxXMLSerializer::WriteRootComponent(TfrxComponent* Root, bool SaveChildren, TfrxXMLItem* XMLItem, bool Streaming)

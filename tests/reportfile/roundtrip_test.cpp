@@ -213,7 +213,7 @@ TEST(RoundTripTest, UnknownElementsAreKeptInTheirPlace)
 {
     const QString band = QStringLiteral(
         "<TfrxReportPage Name=\"Page1\"><TfrxMasterData Name=\"MasterData1\" Height=\"20\">"
-        "<TfrxMemoView Name=\"Memo1\" Text=\"a\"/>"
+        "<TfrxMemoView Name=\"Memo1\" Text=\"a\" Processing.ProcessAt=\"paDefault\" Zukunft=\"&#60;1&#62;\" DataSet=\"frxDBDataset9\"/>"
         "<TfrxRichView Name=\"Rich1\" Left=\"2\" RichEdit=\"{\\rtf1 x}\"><Extra a=\"&#38;1\"><Deeper/></Extra></TfrxRichView>"
         "<TfrxMemoView Name=\"Memo2\" Text=\"b\"/>"
         "</TfrxMasterData></TfrxReportPage>");
@@ -225,7 +225,10 @@ TEST(RoundTripTest, UnknownElementsAreKeptInTheirPlace)
         report.SetErrorReporter(&reporter);
         loadBytes(report, templateText(collections + band + trailer));
         EXPECT_TRUE(report.Errors().contains(QStringLiteral("Не удалось найти класс TfrxRichView")));
-        EXPECT_TRUE(report.Errors().contains(QStringLiteral("Не удалось найти класс Datasets")));
+        // Collections that newer versions write as elements are read, not reported.
+        EXPECT_FALSE(report.Errors().join(u' ').contains(QStringLiteral("Datasets")));
+        ASSERT_EQ(report.DataSets.Count(), 1);
+        EXPECT_EQ(report.DataSets.Items(0)->DataSetName(), QStringLiteral("Q"));
         const QString saved = QString::fromUtf8(saveBytes(report));
         const qsizetype memo1 = saved.indexOf(QStringLiteral("Name=\"Memo1\""));
         const qsizetype rich = saved.indexOf(QStringLiteral("<TfrxRichView Name=\"Rich1\" Left=\"2\" RichEdit=\"{\\rtf1 x}\">"));
@@ -236,6 +239,12 @@ TEST(RoundTripTest, UnknownElementsAreKeptInTheirPlace)
         const qsizetype datasets = saved.indexOf(QStringLiteral("<Datasets>"));
         EXPECT_TRUE(datasets > 0 && datasets < saved.indexOf(QStringLiteral("<TfrxReportPage")));
         EXPECT_TRUE(saved.contains(QStringLiteral("<item DataSet=\"frxDBDataset1\" DataSetName=\"Q\"/>")));
+        // Attributes no property reads, and references to the host's
+        // components, go back as they came; the collection is not written twice.
+        EXPECT_TRUE(saved.contains(QStringLiteral("Processing.ProcessAt=\"paDefault\" Zukunft=\"&#60;1&#62;\"")))
+            << saved.toStdString();
+        EXPECT_TRUE(saved.contains(QStringLiteral("DataSet=\"frxDBDataset9\"")));
+        EXPECT_FALSE(saved.contains(QStringLiteral("PropData=\"0844617461")));
         if (!trailer.isEmpty()) {
             EXPECT_TRUE(saved.contains(trailer)) << saved.toStdString();
         }
