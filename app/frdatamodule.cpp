@@ -13,6 +13,7 @@
 #include "reportfile/fileerror.h"
 #include "reportfile/previewpages.h"
 #include "reportfile/report.h"
+#include "reportfile/reportpage.h"
 #include "reportfile/rootelement.h"
 #include "reportpack/exports/exportfilter.h"
 #include "reportpack/exports/exportfilters.h"
@@ -67,6 +68,26 @@ namespace {
 QString withErrors(const QString& reason, const QStringList& errors)
 {
     return errors.isEmpty() ? reason : reason + QLatin1String(":\n") + errors.join(QLatin1Char('\n'));
+}
+
+// Whether the file's first element is a template's (read no further).
+bool startsAsTemplate(const QString& fileName)
+{
+    QFile file(fileName);
+    return openRegularFileForReading(file).isEmpty() && isTemplateText(file.read(64 * 1024));
+}
+
+// Why preparing gave no page when the engine has no message of its own.
+QString emptyReportReason(TfrxReport& report)
+{
+    bool hasReportPage = false;
+    for (const auto& child : report.Objects())
+        hasReportPage = hasReportPage || dynamic_cast<const TfrxReportPage*>(child.get());
+    if (!hasReportPage)
+        return QStringLiteral("в шаблоне нет ни одной страницы отчёта");
+    if (!report.EngineOptions.PrintIfEmpty)
+        return QStringLiteral("данные не дали ни одной записи, а пустой отчёт шаблон не печатает (PrintIfEmpty)");
+    return QStringLiteral("отчёт не содержит ни одной страницы");
 }
 
 // The engine's page limit: the setting Engine/PageLimit of the program's
@@ -129,10 +150,15 @@ bool TFRDataModule::ExportReport(const QString& fileName, const QString& folder,
         EngineServices services;
         services.measurer = &measurer;
         services.pageLimit = enginePageLimit();
-        if (!PrepareReport(aReport, aReport.PreviewPages(), services))
-            return fail(withErrors(QStringLiteral("Не удалось построить отчёт по шаблону «%1»").arg(fileName),
-                                   aReport.Errors()));
+        if (!PrepareReport(aReport, aReport.PreviewPages(), services)) {
+            const QStringList reasons = aReport.Errors().isEmpty() && aReport.PreviewPages().Count() == 0
+                ? QStringList{emptyReportReason(aReport)}
+                : aReport.Errors();
+            return fail(withErrors(QStringLiteral("Не удалось построить отчёт по шаблону «%1»").arg(fileName), reasons));
+        }
     } else if (extension == QLatin1String(".FP3")) {
+        if (startsAsTemplate(fileName))
+            return fail(QStringLiteral("Файл «%1» — шаблон отчёта, а не готовый отчёт: дайте ему расширение .fr3").arg(fileName));
         if (!aReport.PreviewPages().LoadFromFile(fileName, false))
             return fail(QStringLiteral("Файл «%1» не найден").arg(fileName));
     } else {

@@ -3,8 +3,10 @@
 #include "app/commandline.h"
 #include "reportfile/previewpages.h"
 #include "reportfile/report.h"
+#include "platform/regularfile.h"
 #include "reportfile/rootelement.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -12,9 +14,16 @@ namespace {
 
 const QString kInvalidPassword = QStringLiteral("Invalid password");
 
+// A prepared report by its name, unless its content is a template's: some
+// programs save templates under the prepared reports' extension.
 bool isPreparedReport(const QString& fileName)
 {
-    return upperCaseArgument(fileNameExtension(fileName)) == QLatin1String(".FP3");
+    if (upperCaseArgument(fileNameExtension(fileName)) != QLatin1String(".FP3"))
+        return false;
+    QFile file(fileName);
+    if (!openRegularFileForReading(file).isEmpty())
+        return true;
+    return !isTemplateText(file.read(64 * 1024));
 }
 
 // The messages of loading a prepared report and rebuilding each of its

@@ -91,6 +91,17 @@ std::vector<FakeDataSetPlan> planFakeDataSets(const ScannedDataSets& scanned)
     }
     for (size_t i = 0; i < plans.size(); ++i)
         plans[i].fields = merged[i].fields;
+    // A data set the template binds a band to or lists among its data sets,
+    // though no field of it is read, still gives a band its records.
+    for (const auto& [component, userName] : scanned.aliases()) {
+        const int group = root(indexOf(component));
+        if (planOfRoot.size() < names.size())
+            planOfRoot.resize(names.size(), -1);
+        if (planOfRoot[group] >= 0)
+            continue;
+        planOfRoot[group] = static_cast<int>(plans.size());
+        plans.push_back({component, userName, {}});
+    }
     return plans;
 }
 

@@ -1,5 +1,7 @@
 #include "reportfile/classregistry.h"
 
+#include "reportfile/fileonlyclasses_p.h"
+
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -204,6 +206,7 @@ const TfrxClassInfo& TfrxClassRegistry::Register(std::unique_ptr<TfrxClassInfo> 
 
 const TfrxClassInfo* TfrxClassRegistry::FindClass(QStringView name) const
 {
+    [[maybe_unused]] static const bool linked = (linkDialogControls(), linkDatabaseKits(), true);
     char buffer[64];
     std::string slowKey;
     std::string_view key;
