@@ -126,6 +126,13 @@ const TfrxClassInfo& TfrxBand::staticClassInfo()
         .Boolean("Vertical", &TfrxBand::Vertical, false)
         .Boolean("Visible", &TfrxBand::Visible, true)
         .Float("Width", &TfrxBand::Width)
+        // Newer files write FillType even for the default brush: it goes
+        // back with the fill it came with.
+        .Enumeration("FillType", frxFillTypeEnum(), [](const TfrxBand& o) { return o.FillType; },
+            [](TfrxBand& o, int value) { o.FillType = value; o.Fill.edit(); })
+        .StoredWhen([](const TfrxBand& o) { return o.Fill.isSet(); })
+        .Object("Fill", &TfrxBand::Fill)
+        .StoredWhen([](const TfrxBand& b) { return b.Fill.isSet(); })
         .String("OnAfterCalcHeight", &TfrxBand::OnAfterCalcHeight)
         .String("OnAfterPrint", &TfrxBand::OnAfterPrint)
         .String("OnBeforePrint", &TfrxBand::OnBeforePrint)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reportfile/fill.h"
+#include "reportfile/lazypart.h"
 #include "reportfile/reportcomponent.h"
 
 class TfrxChild;
@@ -11,6 +13,9 @@ class TfrxBand : public TfrxReportComponent
     LARKSPUR_PERSISTENT(TfrxBand)
 public:
     bool Vertical = false;
+    int FillType = 0;
+    // The background of newer versions; none in older files.
+    LazyPart<TfrxFill> Fill;
     QString OnAfterCalcHeight;
     QString OnAfterPrint;
     QString OnBeforePrint;

@@ -20,6 +20,8 @@ public:
     }
 
     const T& get() const { return m_part ? *m_part : defaults(); }
+    // Whether the owner has a part of its own (was ever changed).
+    bool isSet() const { return m_part != nullptr; }
     T& edit()
     {
         if (!m_part)

@@ -107,6 +107,13 @@ const TfrxClassInfo& TfrxView::staticClassInfo()
         .String("OnPreviewDblClick", &TfrxView::OnPreviewDblClick)
         .String("Hint", &TfrxView::Hint)
         .Boolean("ShowHint", &TfrxView::ShowHint)
+        // Newer files write FillType even for the default brush: it goes
+        // back with the fill it came with.
+        .Enumeration("FillType", frxFillTypeEnum(), [](const TfrxView& o) { return o.FillType; },
+            [](TfrxView& o, int value) { o.FillType = value; o.Fill.edit(); })
+        .StoredWhen([](const TfrxView& o) { return o.Fill.isSet(); })
+        .Object("Fill", &TfrxView::Fill)
+        .StoredWhen([](const TfrxView& v) { return v.Fill.isSet(); })
         .Register();
     return info;
 }

@@ -2,7 +2,9 @@
 
 #include "reportfile/compactstring.h"
 #include "reportfile/component.h"
+#include "reportfile/fill.h"
 #include "reportfile/frame.h"
+#include "reportfile/lazypart.h"
 
 #include <QString>
 
@@ -105,8 +107,12 @@ public:
     int Color = clNone;
     int BrushStyle = 0;
     int Cursor = 0;
+    int FillType = 0;
     bool Printable = true;
     bool ShowHint = false;
+    // The newer form of Color and BrushStyle (and gradients, glass); made
+    // when a file or an edit sets it.
+    LazyPart<TfrxFill> Fill;
 
     TfrxDataLink* DataLink() override { return &m_dataLink; }
     void Loaded() override { m_dataLink.Relink(); }

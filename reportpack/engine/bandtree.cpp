@@ -1,7 +1,10 @@
 #include "reportpack/engine/bandtree.h"
 
+#include "reportpack/engine/objectcopy.h"
+
 #include "reportfile/bands.h"
 #include "reportfile/reportpage.h"
+#include "reportfile/views.h"
 
 #include <algorithm>
 #include <set>
@@ -26,6 +29,23 @@ int dataBandLevel(const TfrxBand& band)
     return 0;
 }
 
+namespace {
+
+void addPageObject(PageBands& bands, const TfrxComponent& object)
+{
+    if (!bands.pageObjects) {
+        bands.pageObjects = std::make_unique<TfrxOverlay>();
+        bands.pageObjects->SetName(QStringLiteral("PageObjects"));
+    }
+    TfrxBand& band = *bands.pageObjects;
+    const auto* view = static_cast<const TfrxView*>(&object);
+    band.Height = std::max(band.Height, view->Top + view->Height);
+    band.Width = std::max(band.Width, view->Left + view->Width);
+    band.AddObject(copyReportObject(object));
+}
+
+} // namespace
+
 PageBands analyzePageBands(const TfrxReportPage& page)
 {
     PageBands result;
@@ -33,8 +53,11 @@ PageBands analyzePageBands(const TfrxReportPage& page)
     std::set<const TfrxBand*> children;
     for (const auto& object : page.Objects()) {
         auto* band = dynamic_cast<TfrxBand*>(object.get());
-        if (!band)
+        if (!band) {
+            if (dynamic_cast<const TfrxView*>(object.get()))
+                addPageObject(result, *object);
             continue;
+        }
         result.allBands.push_back(band);
         if (band->Child)
             children.insert(band->Child);

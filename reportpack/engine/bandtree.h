@@ -27,7 +27,8 @@ struct DataBandNode
     std::vector<DataBandNode*> details;
 };
 
-// The bands of a report page sorted into their roles. Relations follow the
+// The bands of a report page sorted into their roles, and the objects that
+// stand on the page outside every band. Relations follow the
 // design layout from top to bottom: a header and the group headers right
 // above a data band belong to it; a footer belongs to the nearest data band
 // above it that has none yet, a group footer to the innermost open group;
@@ -47,6 +48,11 @@ struct PageBands
     std::vector<DataBandNode*> masters;                // level 1, top to bottom
     // Every band of the page (children of bands too), for scans.
     std::vector<TfrxBand*> allBands;
+    // The objects placed on the page outside every band, gathered into a
+    // band of their own that prints on every page at the page's top left
+    // (they stand where they were drawn); none when the page has no such
+    // objects. Owned here: its objects are copies.
+    std::unique_ptr<TfrxBand> pageObjects;
 };
 
 // Sorts the bands of page into their roles.

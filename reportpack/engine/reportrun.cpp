@@ -229,6 +229,8 @@ PageBands* ReportRun::enterPageBands(const TfrxReportPage& page)
     }
     for (TfrxBand* band : bands->allBands)
         m_filler->discover(*band);
+    if (bands->pageObjects)
+        m_filler->discover(*bands->pageObjects);
     for (TfrxBand* band : bands->allBands) {
         for (const auto& object : band->Objects()) {
             const auto* subreport = dynamic_cast<const TfrxSubreport*>(object.get());
@@ -616,6 +618,8 @@ void ReportRun::startPage(bool firstOfReportPage)
         m_pageBottom -= m_bands->columnFooter->Height;
 
     m_inPageBands = true;
+    if (m_bands->pageObjects)
+        placePageBand(m_bands->pageObjects.get(), 0);
     bool titleHere = false;
     if (firstOfReportPage && m_bands->reportTitle && m_page->TitleBeforeHeader) {
         m_titlePrinted = true;

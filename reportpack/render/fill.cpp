@@ -3,6 +3,8 @@
 #include "reportpack/render/paintarea.h"
 
 #include <QColor>
+#include <QLinearGradient>
+#include <QRadialGradient>
 #include <QPainter>
 #include <QPen>
 
@@ -87,4 +89,97 @@ void drawFill(QPainter& painter, const QRectF& rect, ReportColor color, BrushSty
         break;
     }
     painter.restore();
+}
+
+namespace {
+
+QColor lighter(const QColor& color, qreal blend)
+{
+    const qreal keep = 1 - std::clamp(blend, qreal(0), qreal(1));
+    return QColor::fromRgbF(color.redF() * keep + (1 - keep), color.greenF() * keep + (1 - keep),
+        color.blueF() * keep + (1 - keep), color.alphaF());
+}
+
+void drawGradient(QPainter& painter, const QRectF& area, const FillSpec& fill)
+{
+    const QColor start = reportColorToQColor(fill.color);
+    const QColor end = reportColorToQColor(fill.endColor);
+    switch (fill.gradientStyle) {
+    case 2:   // gsElliptic
+    case 3: { // gsRectangle: drawn as an ellipse of the same colours
+        QRadialGradient gradient(area.center(), std::max(area.width(), area.height()) / 2);
+        gradient.setColorAt(0, end);
+        gradient.setColorAt(1, start);
+        painter.fillRect(area, gradient);
+        return;
+    }
+    case 4: { // gsVertCenter
+        QLinearGradient gradient(area.topLeft(), area.bottomLeft());
+        gradient.setColorAt(0, start);
+        gradient.setColorAt(0.5, end);
+        gradient.setColorAt(1, start);
+        painter.fillRect(area, gradient);
+        return;
+    }
+    case 5: { // gsHorizCenter
+        QLinearGradient gradient(area.topLeft(), area.topRight());
+        gradient.setColorAt(0, start);
+        gradient.setColorAt(0.5, end);
+        gradient.setColorAt(1, start);
+        painter.fillRect(area, gradient);
+        return;
+    }
+    default: {
+        QLinearGradient gradient(area.topLeft(), fill.gradientStyle == 1 ? area.bottomLeft() : area.topRight());
+        gradient.setColorAt(0, start);
+        gradient.setColorAt(1, end);
+        painter.fillRect(area, gradient);
+        return;
+    }
+    }
+}
+
+void drawGlass(QPainter& painter, const QRectF& area, const FillSpec& fill)
+{
+    const QColor base = reportColorToQColor(fill.color);
+    if (base.alpha() == 0)
+        return;
+    painter.fillRect(area, base);
+    QRectF light = area;
+    switch (fill.orientation) {
+    case 1: light.setWidth(area.width() / 2); break;                              // foHorizontal
+    case 2: light.setTop(area.center().y()); break;                               // foVerticalMirror
+    case 3: light.setLeft(area.center().x()); break;                              // foHorizontalMirror
+    default: light.setHeight(area.height() / 2); break;                           // foVertical
+    }
+    painter.fillRect(light, lighter(base, fill.blend));
+    if (fill.hatch)
+        drawFill(painter, area, reportColorFromQColor(lighter(base, fill.blend / 2)), BrushStyle::bsDiagCross);
+}
+
+} // namespace
+
+void drawFill(QPainter& painter, const QRectF& rect, const FillSpec& fill)
+{
+    const QRectF area = saneRect(rect);
+    if (area.isEmpty())
+        return;
+    switch (fill.kind) {
+    case FillSpec::Kind::Brush:
+        if (fill.hatchColor == reportColorNone || fill.style == BrushStyle::bsSolid) {
+            drawFill(painter, area, fill.color, fill.style);
+            return;
+        }
+        if (fill.style == BrushStyle::bsClear)
+            return;
+        drawFill(painter, area, fill.color, BrushStyle::bsSolid);
+        drawFill(painter, area, fill.hatchColor, fill.style);
+        return;
+    case FillSpec::Kind::Gradient:
+        drawGradient(painter, area, fill);
+        return;
+    case FillSpec::Kind::Glass:
+        drawGlass(painter, area, fill);
+        return;
+    }
 }

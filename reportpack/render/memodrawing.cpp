@@ -54,7 +54,10 @@ void drawMemo(QPainter& painter, const QRectF& rect, const QString& text, const 
     const QRectF area = saneRect(rect);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    drawFill(painter, area, style.color, style.brushStyle);
+    if (style.fill.kind != FillSpec::Kind::Brush || style.fill.hatchColor != reportColorNone)
+        drawFill(painter, area, style.fill);
+    else
+        drawFill(painter, area, style.color, style.brushStyle);
     if (!text.isEmpty()) {
         painter.save();
         if (style.clipped)

@@ -43,4 +43,7 @@ struct MemoStyle {
     bool lastParaBreak = false;  // the last line's paragraph goes on: justified too
     ReportColor color = reportColorNone;
     BrushStyle brushStyle = BrushStyle::bsSolid;
+    // The newer fills that color and brushStyle cannot say (gradients, glass,
+    // a hatch over a background); color holds their main colour.
+    FillSpec fill;
 };

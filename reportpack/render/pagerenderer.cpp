@@ -1,5 +1,6 @@
 #include "reportpack/render/pagerenderer.h"
 
+#include "reportfile/bands.h"
 #include "reportfile/reportpage.h"
 #include "reportpack/render/fill.h"
 #include "reportpack/render/framestyle.h"
@@ -16,6 +17,14 @@ void drawPageBackground(QPainter& painter, const TfrxReportPage& page, const Pag
     const QRectF paper(QPointF(0, 0), paperSize(page));
     painter.save();
     drawFill(painter, paper, page.Color, BrushStyle::bsSolid);
+    // Bands of newer versions may have a background of their own.
+    const QPointF area = printableArea(page).topLeft();
+    for (const auto& object : page.Objects()) {
+        const auto* band = dynamic_cast<const TfrxBand*>(object.get());
+        if (band && band->Visible && band->Fill.isSet())
+            drawFill(painter, QRectF(area + QPointF(band->Left, band->Top), QSizeF(band->Width, band->Height)),
+                fillSpecOf(*band));
+    }
     const bool printing = rendering.views.testFlag(PageViewOption::PrintableOnly);
     if (page.BackPictureVisible && (page.BackPicturePrintable || !printing) && !page.BackPicture.IsEmpty()) {
         PictureDrawing drawing;

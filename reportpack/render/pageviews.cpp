@@ -1,6 +1,9 @@
 #include "reportpack/render/pageviews.h"
 
+#include "reportpack/render/qttextmeasurer.h"
+
 #include "reportfile/bands.h"
+#include "reportfile/memoview.h"
 #include "reportfile/reportpage.h"
 
 namespace {
@@ -15,7 +18,19 @@ void appendView(QList<PlacedView>& views, const TfrxView& view, const TfrxBand* 
 {
     if (!view.Visible || (options.testFlag(PageViewOption::PrintableOnly) && !view.Printable))
         return;
-    views.append({&view, band, QRectF(origin.x() + view.Left, origin.y() + view.Top, view.Width, view.Height)});
+    QRectF bounds(origin.x() + view.Left, origin.y() + view.Top, view.Width, view.Height);
+    // Prepared pages do not store the width of a text that grows to its
+    // text: it is measured where the page is drawn, and the text grows
+    // away from the side it is aligned to.
+    if (const auto* memo = dynamic_cast<const TfrxCustomMemoView*>(&view); memo && memo->AutoWidth) {
+        const qreal width = QtTextMeasurer().textWidth(memo->Text(), *memo);
+        if (memo->HAlign == TfrxCustomMemoView::haRight)
+            bounds.setLeft(bounds.right() - width);
+        else if (memo->HAlign == TfrxCustomMemoView::haCenter)
+            bounds.setLeft(bounds.center().x() - width / 2);
+        bounds.setWidth(width);
+    }
+    views.append({&view, band, bounds});
 }
 
 } // namespace

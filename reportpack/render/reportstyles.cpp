@@ -1,5 +1,7 @@
 #include "reportpack/render/reportstyles.h"
 
+#include "reportfile/bands.h"
+
 #include "reportfile/font.h"
 #include "reportfile/frame.h"
 #include "reportfile/memoview.h"
@@ -69,7 +71,54 @@ MemoStyle memoStyleOf(const TfrxCustomMemoView& memo)
     style.rtlReading = memo.RTLReading;
     style.firstParaBreak = memo.FirstParaBreak;
     style.lastParaBreak = memo.LastParaBreak;
-    style.color = memo.Color;
-    style.brushStyle = brushStyleOf(memo.BrushStyle);
+    style.fill = fillSpecOf(memo);
+    style.color = style.fill.color;
+    style.brushStyle = style.fill.style;
     return style;
+}
+
+namespace {
+
+FillSpec fillSpecOf(int color, int brushStyle, int fillType, const LazyPart<TfrxFill>& newer)
+{
+    FillSpec spec;
+    if (!newer.isSet()) {
+        spec.color = color;
+        spec.style = brushStyleOf(brushStyle);
+        return spec;
+    }
+    const TfrxFill& fill = newer.get();
+    switch (fillType) {
+    case TfrxFill::ftGradient:
+        spec.kind = FillSpec::Kind::Gradient;
+        spec.color = fill.StartColor;
+        spec.endColor = fill.EndColor;
+        spec.gradientStyle = fill.GradientStyle;
+        break;
+    case TfrxFill::ftGlass:
+        spec.kind = FillSpec::Kind::Glass;
+        spec.color = fill.Color;
+        spec.blend = fill.Blend;
+        spec.hatch = fill.Hatch;
+        spec.orientation = fill.Orientation;
+        break;
+    default:
+        spec.color = fill.BackColor;
+        spec.style = brushStyleOf(fill.Style);
+        spec.hatchColor = fill.ForeColor;
+        break;
+    }
+    return spec;
+}
+
+} // namespace
+
+FillSpec fillSpecOf(const TfrxView& view)
+{
+    return fillSpecOf(view.Color, view.BrushStyle, view.FillType, view.Fill);
+}
+
+FillSpec fillSpecOf(const TfrxBand& band)
+{
+    return fillSpecOf(reportColorNone, 1 /* bsClear */, band.FillType, band.Fill);
 }

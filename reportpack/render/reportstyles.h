@@ -5,7 +5,9 @@
 #include "reportpack/render/memostyle.h"
 
 class TFont;
+class TfrxBand;
 class TfrxCustomMemoView;
+class TfrxView;
 class TfrxFrame;
 
 // The looks of report objects as the drawing routines take them. Enumerated
@@ -18,3 +20,7 @@ MemoStyle memoStyleOf(const TfrxCustomMemoView& memo);
 
 // BrushStyle of a report object; bsSolid for a value out of range.
 BrushStyle brushStyleOf(int brushStyle);
+// What a view or a band is filled with: the newer Fill where the object
+// has one, else Color and BrushStyle.
+FillSpec fillSpecOf(const TfrxView& view);
+FillSpec fillSpecOf(const TfrxBand& band);

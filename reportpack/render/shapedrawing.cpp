@@ -48,8 +48,10 @@ QPainterPath shapePath(int shape, const QRectF& rect, int curve)
     QPainterPath path;
     switch (shape) {
     case skRoundRectangle: {
+        // Curve is the corners' radius in report units; without one the
+        // corners take a quarter of the shorter side.
         const qreal shorter = std::min(rect.width(), rect.height());
-        const qreal radius = std::min(shorter / 2, shorter / (curve > 0 ? curve : 4));
+        const qreal radius = std::min(shorter / 2, curve > 0 ? qreal(curve) : shorter / 4);
         path.addRoundedRect(rect, radius, radius);
         break;
     }
@@ -119,7 +121,7 @@ void drawShapeView(QPainter& painter, const TfrxShapeView& shape, const QRectF& 
     const QPainterPath path = shapePath(shape.Shape, area, shape.Curve);
     painter.save();
     painter.setClipPath(path, Qt::IntersectClip);
-    drawFill(painter, area, shape.Color, brushStyleOf(shape.BrushStyle));
+    drawFill(painter, area, fillSpecOf(shape));
     painter.restore();
     painter.setPen(outlinePen(shape.Frame));
     painter.setBrush(Qt::NoBrush);

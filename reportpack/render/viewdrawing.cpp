@@ -22,7 +22,7 @@ void drawPictureView(QPainter& painter, const TfrxPictureView& view, const QRect
 {
     const QRectF area = saneRect(rect);
     painter.save();
-    drawFill(painter, area, view.Color, brushStyleOf(view.BrushStyle));
+    drawFill(painter, area, fillSpecOf(view));
     QByteArray bytes = view.Picture.Image();
     if (bytes.isEmpty() && view.ImageIndex >= 0 && pictures)
         bytes = pictures(view.ImageIndex);
@@ -64,7 +64,7 @@ void drawBarCodeView(QPainter& painter, const TfrxBarCodeView& view, const QRect
     barcode.textColor = reportColorToQColor(font.color);
     barcode.font = font.toQFont();
     painter.save();
-    drawFill(painter, area, view.Color, brushStyleOf(view.BrushStyle));
+    drawFill(painter, area, fillSpecOf(view));
     if (!barcode.data.isEmpty())
         drawBarcode(painter, area, barcode);
     drawFrame(painter, area, frameStyleOf(view.Frame));
