@@ -465,8 +465,9 @@ void TfrxPreviewForm::showContextMenu(const QPoint& globalPosition, const TfrxPr
     m_contextMenu = new QMenu(this);
     m_contextMenu->setObjectName(QStringLiteral("RightMenu"));
     QString text;
+    // The lines as the reader sees them, without the file's last line break.
     if (const auto* memo = dynamic_cast<const TfrxCustomMemoView*>(hit.view))
-        text = memo->Text();
+        text = memo->Memo.Lines().join(QLatin1Char('\n'));
     else if (const auto* barcode = dynamic_cast<const TfrxBarCodeView*>(hit.view))
         text = barcode->Text;
     QAction* copy = m_contextMenu->addAction(QStringLiteral("Копировать"));
@@ -730,14 +731,13 @@ bool TfrxPreviewForm::eventFilter(QObject* watched, QEvent* event)
         || static_cast<QWidget*>(watched)->window() != this)
         return QMainWindow::eventFilter(watched, event);
     // Application filters see a key again at each parent it is passed up
-    // to; the window handles it once.
-    static const QEvent* lastSeen = nullptr;
-    static ulong lastTimestamp = 0;
+    // to; the window handles it once, at the first widget that gets it.
     auto* keyEvent = static_cast<QKeyEvent*>(event);
-    if (event == lastSeen && keyEvent->timestamp() == lastTimestamp)
+    auto* receiver = static_cast<QWidget*>(watched);
+    if (event == m_lastKey.event && keyEvent->timestamp() == m_lastKey.timestamp && m_lastKey.receiver
+        && receiver != m_lastKey.receiver && receiver->isAncestorOf(m_lastKey.receiver))
         return false;
-    lastSeen = event;
-    lastTimestamp = keyEvent->timestamp();
+    m_lastKey = {event, keyEvent->timestamp(), receiver};
     int key = keyEvent->key();
     if (OnKeyDown)
         OnKeyDown(key, keyEvent->modifiers());

@@ -3,6 +3,7 @@
 #include "reportpack/preview/previewcontrol.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QStyle>
 
 #include <functional>
@@ -154,6 +155,13 @@ private:
     bool m_closed = false;
     bool m_busy = false;
     Qt::WindowStates m_stateBeforeFullScreen;
+    // The key event handled last, to know it again while it is passed up
+    // to the parents of the widget that got it.
+    struct {
+        const QEvent* event = nullptr;
+        ulong timestamp = 0;
+        QPointer<QWidget> receiver;
+    } m_lastKey;
     // The last hit of the find command; the next search starts after it.
     int m_findPage = -1;
     int m_findView = -1;
