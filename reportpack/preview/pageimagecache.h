@@ -11,7 +11,7 @@
 class PageImageCache
 {
 public:
-    explicit PageImageCache(qint64 byteLimit = 96ll * 1024 * 1024) : m_byteLimit(byteLimit) {}
+    explicit PageImageCache(qint64 byteLimit = 32ll * 1024 * 1024) : m_byteLimit(byteLimit) {}
 
     // The image of page index, moved to the front; a null image when absent.
     QImage find(int index);

@@ -74,6 +74,11 @@ QRectF TfrxPreview::pageRectInArea(int index) const
 void TfrxPreview::relayout()
 {
     applyFittingZoom();
+    layOutPages();
+}
+
+void TfrxPreview::layOutPages()
+{
     const int columns = m_zoomMode == zmManyPages && m_continuous ? 2 : 1;
     if (m_continuous) {
         m_layout = PreviewPageLayout(m_pageSizes, m_zoom, columns);
@@ -83,14 +88,15 @@ void TfrxPreview::relayout()
             one.push_back(m_pageSizes[size_t(m_pageNo)]);
         m_layout = PreviewPageLayout(one, m_zoom, 1);
     }
+    m_layoutZoom = m_zoom;
     updateScrollBars();
     viewport()->update();
 }
 
-void TfrxPreview::applyFittingZoom()
+bool TfrxPreview::applyFittingZoom()
 {
     if (m_zoomMode == zmDefault || m_pageSizes.empty())
-        return;
+        return false;
     const QSizeF page = m_pageSizes[size_t(std::clamp(m_pageNo, 0, PageCount() - 1))];
     const double gap = PreviewPageLayout::kGap;
     // The vertical scroll bar is there whenever pages do not fit, so the
@@ -114,11 +120,12 @@ void TfrxPreview::applyFittingZoom()
         break;
     }
     zoom = std::clamp(zoom, kMinimumZoom, kMaximumZoom);
-    if (std::abs(zoom - m_zoom) > 1e-9) {
-        m_zoom = zoom;
-        m_images.clear();
-        emit zoomChanged(m_zoom);
-    }
+    if (std::abs(zoom - m_zoom) <= 1e-9)
+        return false;
+    m_zoom = zoom;
+    m_images.clear();
+    emit zoomChanged(m_zoom);
+    return true;
 }
 
 void TfrxPreview::updateScrollBars()
@@ -163,13 +170,11 @@ void TfrxPreview::SetPageNo(int pageNo)
     const bool changed = index != m_pageNo;
     m_pageNo = index;
     m_settingPage = true;
-    if (m_continuous) {
-        relayout();
-        verticalScrollBar()->setValue(int(pageRectInArea(index).top() - PreviewPageLayout::kGap));
-    } else {
-        relayout();
-        verticalScrollBar()->setValue(0);
-    }
+    // A continuous layout changes only with the zoom (a fitting zoom follows
+    // the page's size), so turning a page of a long report costs no layout.
+    if (applyFittingZoom() || !m_continuous || m_layoutZoom != m_zoom)
+        layOutPages();
+    verticalScrollBar()->setValue(m_continuous ? int(pageRectInArea(index).top() - PreviewPageLayout::kGap) : 0);
     m_settingPage = false;
     viewport()->update();
     if (changed)
@@ -192,12 +197,14 @@ void TfrxPreview::SetZoom(double zoom)
         m_images.clear();
         emit zoomChanged(m_zoom);
     }
+    layOutPages();
     SetPageNo(PageNo());
 }
 
 void TfrxPreview::SetZoomMode(TfrxZoomMode mode)
 {
     m_zoomMode = mode;
+    relayout();
     SetPageNo(PageNo());
 }
 
@@ -207,6 +214,7 @@ void TfrxPreview::setContinuous(bool continuous)
         return;
     m_continuous = continuous;
     m_images.clear();
+    relayout();
     SetPageNo(PageNo());
 }
 
@@ -363,8 +371,10 @@ bool TfrxPreview::renderPage(int index)
     const qreal ratio = devicePixelRatioF();
     if (qint64(target.width() * ratio) * qint64(target.height() * ratio) * 4 > kLargestCachedImage)
         return false;
-    // Every image of a screenful stays, however small the cache was set.
-    m_images.setByteLimit(std::max(m_images.byteLimit(), qint64(visiblePages().size() + 1) * qint64(target.width() * ratio * target.height() * ratio * 4)));
+    // The pages on the screen and two more stay: scrolling back and forth
+    // repaints from images, while a long report costs the memory of a few.
+    const qint64 imageBytes = qint64(target.width() * ratio) * qint64(target.height() * ratio) * 4;
+    m_images.setByteLimit((visiblePages().size() + 2) * imageBytes);
     try {
         const TfrxReportPage* page = m_pages->Page(index);
         if (!page)

@@ -15,8 +15,8 @@ class TfrxView;
 // grey desk, scrolled continuously (or one page at a time), zoomed, with the
 // page under the reader's eye as the current page. Pages are rendered when
 // they come into view, one per turn of the event loop so that scrolling
-// never waits for a whole screen of them, and the images are kept in a
-// bounded cache. Clicking a hyperlink opens it (an "#anchor" goes to its
+// never waits for a whole screen of them, and the images of the pages on
+// the screen and two more are kept in a bounded cache. Clicking a hyperlink opens it (an "#anchor" goes to its
 // page); a right click asks the window for its menu.
 class TfrxPreview : public QAbstractScrollArea
 {
@@ -105,7 +105,9 @@ protected:
 
 private:
     void relayout();
-    void applyFittingZoom();
+    void layOutPages();
+    // Sets the zoom a fitting mode asks for the current page; true when it changed.
+    bool applyFittingZoom();
     void updateScrollBars();
     QPointF scrollOffset() const;
     QRectF visibleArea() const;
@@ -127,6 +129,8 @@ private:
     QList<int> m_failedPages;
     int m_pageNo = 0;
     double m_zoom = 1;
+    // The zoom the layout was made for.
+    double m_layoutZoom = 0;
     TfrxZoomMode m_zoomMode = zmPageWidth;
     bool m_continuous = true;
     bool m_renderingScheduled = false;
