@@ -117,7 +117,8 @@ TfrxPreviewForm::~TfrxPreviewForm()
 QToolButton* TfrxPreviewForm::addButton(const QString& name, const QString& text, const QString& hint, const QString& icon,
     QStyle::StandardPixmap standardIcon)
 {
-    auto* button = new QToolButton(m_toolBar);
+    QToolBar* bar = m_viewBar ? m_viewBar : m_toolBar;
+    auto* button = new QToolButton(bar);
     button->setObjectName(name);
     button->setText(text);
     button->setToolTip(hint);
@@ -132,7 +133,7 @@ QToolButton* TfrxPreviewForm::addButton(const QString& name, const QString& text
     } else {
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     }
-    m_toolBar->addWidget(button);
+    bar->addWidget(button);
     return button;
 }
 
@@ -167,6 +168,20 @@ void TfrxPreviewForm::buildToolBar()
         &QToolButton::clicked, this, &TfrxPreviewForm::FindBClick);
     m_toolBar->addSeparator();
 
+    connect(addButton(QStringLiteral("FullScreenBtn"), QStringLiteral("Во весь экран"), QStringLiteral("Во весь экран (F11)"),
+                QStringLiteral("view-fullscreen"), QStyle::SP_TitleBarMaxButton),
+        &QToolButton::clicked, this, &TfrxPreviewForm::SwitchToFullScreen);
+    connect(addButton(QStringLiteral("AboutB"), QStringLiteral("?"), QStringLiteral("О программе"), QStringLiteral("help-about"), QStyle::SP_MessageBoxQuestion),
+        &QToolButton::clicked, this, &TfrxPreviewForm::ShowAbout);
+    connect(addButton(QStringLiteral("CancelB"), QStringLiteral("Закрыть"), QStringLiteral("Закрыть"), QStringLiteral("window-close"), QStyle::SP_DialogCloseButton),
+        &QToolButton::clicked, this, &TfrxPreviewForm::CancelBClick);
+
+    // Zoom, views and pages on a second row, so that neither row overflows.
+    addToolBarBreak(Qt::TopToolBarArea);
+    m_viewBar = new QToolBar(QStringLiteral("Вид"), this);
+    m_viewBar->setObjectName(QStringLiteral("ViewBar"));
+    m_viewBar->setMovable(false);
+    addToolBar(Qt::TopToolBarArea, m_viewBar);
     connect(addButton(QStringLiteral("ZoomWholePageB"), QStringLiteral("Страница"), QStringLiteral("Страница целиком"),
                 QStringLiteral("zoom-fit-best")),
         &QToolButton::clicked, this, [this] { m_preview->SetZoomMode(TfrxPreview::zmWholePage); });
@@ -176,7 +191,7 @@ void TfrxPreviewForm::buildToolBar()
     connect(addButton(QStringLiteral("Zoom100B"), QStringLiteral("100%"), QStringLiteral("Масштаб 100%"),
                 QStringLiteral("zoom-original")),
         &QToolButton::clicked, this, [this] { m_preview->SetZoom(1); });
-    m_zoomBox = new QComboBox(m_toolBar);
+    m_zoomBox = new QComboBox(m_viewBar);
     m_zoomBox->setObjectName(QStringLiteral("ZoomCB"));
     m_zoomBox->setEditable(true);
     m_zoomBox->setInsertPolicy(QComboBox::NoInsert);
@@ -185,8 +200,8 @@ void TfrxPreviewForm::buildToolBar()
     for (const ZoomChoice& choice : kZoomChoices)
         m_zoomBox->addItem(QString::fromUtf8(choice.text));
     connect(m_zoomBox, &QComboBox::textActivated, this, &TfrxPreviewForm::applyZoomText);
-    m_toolBar->addWidget(m_zoomBox);
-    m_toolBar->addSeparator();
+    m_viewBar->addWidget(m_zoomBox);
+    m_viewBar->addSeparator();
 
     auto* outlineButton = addButton(QStringLiteral("OutlineB"), QStringLiteral("Структура"), QStringLiteral("Структура отчёта"),
         QString());
@@ -196,17 +211,14 @@ void TfrxPreviewForm::buildToolBar()
         QString());
     thumbButton->setCheckable(true);
     connect(thumbButton, &QToolButton::toggled, this, [this](bool on) { m_thumbnailDock->setVisible(on); });
-    connect(addButton(QStringLiteral("FullScreenBtn"), QStringLiteral("Во весь экран"), QStringLiteral("Во весь экран (F11)"),
-                QStringLiteral("view-fullscreen"), QStyle::SP_TitleBarMaxButton),
-        &QToolButton::clicked, this, &TfrxPreviewForm::SwitchToFullScreen);
-    m_toolBar->addSeparator();
+    m_viewBar->addSeparator();
 
     connect(addButton(QStringLiteral("FirstB"), QStringLiteral("|<"), QStringLiteral("Первая страница"), QStringLiteral("go-first"), QStyle::SP_MediaSkipBackward),
         &QToolButton::clicked, m_preview, &TfrxPreview::First);
     connect(addButton(QStringLiteral("PriorB"), QStringLiteral("<"), QStringLiteral("Предыдущая страница"),
                 QStringLiteral("go-previous"), QStyle::SP_ArrowLeft),
         &QToolButton::clicked, m_preview, &TfrxPreview::Prior);
-    m_pageEdit = new QSpinBox(m_toolBar);
+    m_pageEdit = new QSpinBox(m_viewBar);
     m_pageEdit->setObjectName(QStringLiteral("PageE"));
     m_pageEdit->setRange(0, 0);
     m_pageEdit->setKeyboardTracking(false);
@@ -216,23 +228,19 @@ void TfrxPreviewForm::buildToolBar()
         if (page != m_preview->PageNo())
             m_preview->SetPageNo(page);
     });
-    m_toolBar->addWidget(m_pageEdit);
-    m_pageCountLabel = new QLabel(m_toolBar);
-    m_toolBar->addWidget(m_pageCountLabel);
+    m_viewBar->addWidget(m_pageEdit);
+    m_pageCountLabel = new QLabel(m_viewBar);
+    m_viewBar->addWidget(m_pageCountLabel);
     connect(addButton(QStringLiteral("NextB"), QStringLiteral(">"), QStringLiteral("Следующая страница"), QStringLiteral("go-next"), QStyle::SP_ArrowRight),
         &QToolButton::clicked, m_preview, &TfrxPreview::Next);
     connect(addButton(QStringLiteral("LastB"), QStringLiteral(">|"), QStringLiteral("Последняя страница"), QStringLiteral("go-last"), QStyle::SP_MediaSkipForward),
         &QToolButton::clicked, m_preview, &TfrxPreview::Last);
-    m_toolBar->addSeparator();
+    m_viewBar->addSeparator();
     auto* continuousButton = addButton(QStringLiteral("ContinuousB"), QStringLiteral("Подряд"),
         QStringLiteral("Страницы подряд или по одной"), QString());
     continuousButton->setCheckable(true);
     continuousButton->setChecked(true);
     connect(continuousButton, &QToolButton::toggled, m_preview, &TfrxPreview::setContinuous);
-    connect(addButton(QStringLiteral("AboutB"), QStringLiteral("?"), QStringLiteral("О программе"), QStringLiteral("help-about"), QStyle::SP_MessageBoxQuestion),
-        &QToolButton::clicked, this, &TfrxPreviewForm::ShowAbout);
-    connect(addButton(QStringLiteral("CancelB"), QStringLiteral("Закрыть"), QStringLiteral("Закрыть"), QStringLiteral("window-close"), QStyle::SP_DialogCloseButton),
-        &QToolButton::clicked, this, &TfrxPreviewForm::CancelBClick);
 }
 
 void TfrxPreviewForm::buildFindBar()
@@ -298,7 +306,7 @@ void TfrxPreviewForm::buildDocks()
 
     const auto syncButton = [this](QDockWidget* dock, const QString& name) {
         connect(dock, &QDockWidget::visibilityChanged, this, [this, dock, name] {
-            if (QToolButton* button = GetToolPreviewButton(this, name); button && !isMinimized())
+            if (auto* button = findChild<QToolButton*>(name); button && !isMinimized())
                 button->setChecked(dock->isVisible());
         });
     };
@@ -321,6 +329,7 @@ void TfrxPreviewForm::setPreviewPages(TfrxPreviewPages* pages)
     m_findView = -1;
     if (m_report && m_report->PreviewOptions.OutlineVisible && m_outlineModel->rowCount() > 0) {
         m_outlineDock->show();
+        resizeDocks({m_outlineDock}, {std::max(m_report->PreviewOptions.OutlineWidth, 80)}, Qt::Horizontal);
         if (m_report->PreviewOptions.OutlineExpand)
             m_outlineView->expandAll();
     }

@@ -130,6 +130,8 @@ private:
     TfrxReport* m_report = nullptr;
     TfrxPreview* m_preview = nullptr;
     QToolBar* m_toolBar = nullptr;
+    // The second row (zoom, views, pages); buttons go there once it exists.
+    QToolBar* m_viewBar = nullptr;
     QToolBar* m_findBar = nullptr;
     QLineEdit* m_findEdit = nullptr;
     QSpinBox* m_pageEdit = nullptr;

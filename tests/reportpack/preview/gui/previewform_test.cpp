@@ -59,7 +59,7 @@ protected:
         form->show();
         serveEvents();
     }
-    QToolButton* button(const char* name) { return GetToolPreviewButton(form.get(), QLatin1String(name)); }
+    QToolButton* button(const char* name) { return form->findChild<QToolButton*>(QLatin1String(name)); }
     TfrxPreview* preview() { return form->Preview(); }
     // The point of row (from 0) of the page shown, in the viewport.
     QPoint rowPoint(int page, int row)
@@ -376,12 +376,14 @@ TEST_F(PreviewFormTest, ToolButtonsAreFoundByNameInTheFirstToolBarOnly)
     show(numberedPages(1));
     for (const char* name : {"OpenB", "SaveB", "PrintB", "ExportB", "PdfB", "EmailB", "FindB", "CancelB"}) {
         SCOPED_TRACE(name);
-        QToolButton* found = button(name);
+        QToolButton* found = GetToolPreviewButton(form.get(), QLatin1String(name));
         ASSERT_NE(found, nullptr);
         EXPECT_EQ(found->objectName(), QLatin1String(name));
     }
-    EXPECT_EQ(button("Missing"), nullptr);
-    EXPECT_EQ(button("openb"), nullptr) << "names match exactly";
+    EXPECT_EQ(GetToolPreviewButton(form.get(), QStringLiteral("Missing")), nullptr);
+    EXPECT_EQ(GetToolPreviewButton(form.get(), QStringLiteral("openb")), nullptr) << "names match exactly";
+    ASSERT_NE(button("NextB"), nullptr);
+    EXPECT_EQ(GetToolPreviewButton(form.get(), QStringLiteral("NextB")), nullptr) << "the second tool bar is not searched";
     QWidget plain;
     EXPECT_EQ(GetToolPreviewButton(&plain, QStringLiteral("OpenB")), nullptr);
     EXPECT_EQ(GetToolPreviewButton(nullptr, QStringLiteral("OpenB")), nullptr);
