@@ -376,13 +376,14 @@ void TfrxPreviewForm::Init()
     buildMenuItems(m_exportMenu, m_exportItems, false);
     buildMenuItems(m_mailMenu, m_mailItems, true);
     const qint64 buttons = m_report ? m_report->PreviewOptions.Buttons : 4095;
-    // pbExport and pbExportQuick of the preview's button set.
-    constexpr qint64 pbExport = 0x20;
-    constexpr qint64 pbExportQuick = 0x2000;
+    // pbExport and pbExportQuick of the preview's button set (set elements
+    // pbPrint, pbLoad, pbSave, pbExport, ... pbNavigator, pbExportQuick).
+    constexpr qint64 pbExport = 1 << 3;
+    constexpr qint64 pbExportQuick = 1 << 11;
     if (QToolButton* exportButton = GetToolPreviewButton(this, QStringLiteral("ExportB")))
         exportButton->setVisible((buttons & pbExport) && !m_exportItems.isEmpty());
     if (QToolButton* pdfButton = GetToolPreviewButton(this, QStringLiteral("PdfB")))
-        pdfButton->setVisible(m_pdfFilter >= 0 && ((buttons & pbExportQuick) || buttons == 4095));
+        pdfButton->setVisible(m_pdfFilter >= 0 && (buttons & pbExportQuick));
     if (QToolButton* mailButton = GetToolPreviewButton(this, QStringLiteral("EmailB")))
         mailButton->setVisible(!m_mailItems.isEmpty());
     if (m_lastExportIndex >= m_exportItems.size())

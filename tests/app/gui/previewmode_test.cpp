@@ -4,6 +4,7 @@
 #include "app/frdatamodule.h"
 #include "output/reportvariables.h"
 #include "platform/mailhandoff.h"
+#include "platform/versioninfo.h"
 #include "reportfile/previewpages.h"
 #include "reportfile/report.h"
 #include "reportpack/exports/exportfilter.h"
@@ -16,6 +17,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QSettings>
@@ -260,4 +263,29 @@ TEST_F(PreviewModeTest, MailHandsTheExportedFileAndTheReportsAddressToTheMailPro
     pressKey(form, Qt::Key_M, Qt::ControlModifier);
     ASSERT_EQ(sent.size(), 2);
     EXPECT_EQ(QFileInfo(sent[1].attachment).fileName(), QStringLiteral("shown(1).pdf"));
+}
+
+TEST_F(PreviewModeTest, F1ShowsTheAboutBoxWithBothVersions)
+{
+    open(reportFile);
+    QString caption;
+    QString version;
+    whenModalShows<QDialog>([&](QDialog* box) {
+        caption = box->windowTitle();
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("VersionL")))
+            version = label->text();
+        box->accept();
+    });
+    pressKey(form, Qt::Key_F1, Qt::ShiftModifier);
+    EXPECT_EQ(caption, QStringLiteral("О FastReport"));
+    EXPECT_EQ(version, QStringLiteral("Версия 4.15.10\r\nEXE ") + FileVersion(QCoreApplication::applicationFilePath()));
+}
+
+TEST_F(PreviewModeTest, QtsOwnDialogsSpeakRussian)
+{
+    const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!QFile::exists(translations + QStringLiteral("/qtbase_ru.qm")))
+        GTEST_SKIP() << "Qt's Russian translations are not installed (Debian package qt6-translations-l10n)";
+    open(reportFile);
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
 }
