@@ -10,6 +10,7 @@
 #include "reportfile/previewpages.h"
 #include "reportfile/report.h"
 #include "reportpack/exports/exportfilter.h"
+#include "reportpack/exports/unavailableexport.h"
 #include "reportpack/preview/exportprogress.h"
 #include "reportpack/preview/exporttargetdialog.h"
 #include "reportpack/preview/formposition.h"
@@ -273,7 +274,10 @@ bool TFRDataModule::previewExport(TfrxCustomExportFilter& filter, PreviewExportK
     TfrxPreviewForm* form = HookedPreviewForm.get();
     RunProgress progress(form, QStringLiteral("Экспорт: %1").arg(filter.GetDescription()));
     PreviewExportContext context = exportContext(form, progress);
-    context.askTarget = [form](TfrxCustomExportFilter& target) { return askExportTarget(form, target); };
+    // A format this build cannot write says so at once, before any dialog.
+    context.askTarget = [form](TfrxCustomExportFilter& target) {
+        return dynamic_cast<TfrxUnavailableExport*>(&target) || askExportTarget(form, target);
+    };
     PreviewExportResult result = PreviewExportResult::Failed;
     switch (kind) {
     case PreviewExportKind::Menu:

@@ -8,6 +8,7 @@
 #include "reportfile/previewpages.h"
 #include "reportfile/report.h"
 #include "reportpack/exports/exportfilter.h"
+#include "reportpack/exports/unavailableexport.h"
 #include "reportpack/preview/previewform.h"
 
 #include <gtest/gtest.h>
@@ -288,4 +289,25 @@ TEST_F(PreviewModeTest, QtsOwnDialogsSpeakRussian)
         GTEST_SKIP() << "Qt's Russian translations are not installed (Debian package qt6-translations-l10n)";
     open(reportFile);
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
+}
+
+TEST_F(PreviewModeTest, AFormatNotWrittenYetSaysSoWithoutAskingForAFile)
+{
+    open(reportFile);
+    int position = -1;
+    for (int i = 0; i < int(session->exportFilters().size()); ++i)
+        if (dynamic_cast<TfrxUnavailableExport*>(session->exportFilters()[size_t(i)].get()))
+            position = i;
+    if (position < 0)
+        GTEST_SKIP() << "every export format is written";
+    QString seen;
+    whenModalShows<QDialog>([&seen](QDialog* dialog) {
+        seen = QString::fromLatin1(dialog->metaObject()->className());
+        if (auto* box = qobject_cast<QMessageBox*>(dialog))
+            seen += QLatin1Char(' ') + box->text();
+        dialog->reject();
+    });
+    form->exportMenu()->actions()[position]->trigger();
+    EXPECT_TRUE(seen.startsWith(QStringLiteral("QMessageBox"))) << seen.toStdString();
+    EXPECT_TRUE(seen.contains(session->exportFilters()[size_t(position)]->GetDescription())) << seen.toStdString();
 }
