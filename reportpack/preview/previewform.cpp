@@ -210,7 +210,13 @@ void TfrxPreviewForm::buildToolBar()
     auto* thumbButton = addButton(QStringLiteral("ThumbB"), QStringLiteral("Миниатюры"), QStringLiteral("Миниатюры страниц"),
         QString());
     thumbButton->setCheckable(true);
-    connect(thumbButton, &QToolButton::toggled, this, [this](bool on) { m_thumbnailDock->setVisible(on); });
+    connect(thumbButton, &QToolButton::toggled, this, [this](bool on) {
+        m_thumbnailDock->setVisible(on);
+        if (on) {
+            m_thumbnailDock->raise();
+            resizeDocks({m_thumbnailDock}, {PreviewThumbnailModel::kThumbnailWidth + 60}, Qt::Horizontal);
+        }
+    });
     m_viewBar->addSeparator();
 
     connect(addButton(QStringLiteral("FirstB"), QStringLiteral("|<"), QStringLiteral("Первая страница"), QStringLiteral("go-first"), QStyle::SP_MediaSkipBackward),
@@ -289,10 +295,9 @@ void TfrxPreviewForm::buildDocks()
     m_thumbnailModel = new PreviewThumbnailModel(this);
     m_thumbnailView = new QListView(this);
     m_thumbnailView->setObjectName(QStringLiteral("ThumbnailList"));
-    m_thumbnailView->setViewMode(QListView::IconMode);
-    m_thumbnailView->setFlow(QListView::TopToBottom);
-    m_thumbnailView->setWrapping(false);
+    m_thumbnailView->setViewMode(QListView::ListMode);
     m_thumbnailView->setUniformItemSizes(true);
+    m_thumbnailView->setSpacing(4);
     m_thumbnailView->setMovement(QListView::Static);
     m_thumbnailView->setIconSize(QSize(PreviewThumbnailModel::kThumbnailWidth, PreviewThumbnailModel::kThumbnailWidth * 1414 / 1000));
     m_thumbnailView->setModel(m_thumbnailModel);
@@ -302,6 +307,8 @@ void TfrxPreviewForm::buildDocks()
     m_thumbnailDock->setObjectName(QStringLiteral("ThumbnailDock"));
     m_thumbnailDock->setWidget(m_thumbnailView);
     addDockWidget(Qt::LeftDockWidgetArea, m_thumbnailDock);
+    // Outline and thumbnails share the side as tabs.
+    tabifyDockWidget(m_outlineDock, m_thumbnailDock);
     m_thumbnailDock->hide();
 
     const auto syncButton = [this](QDockWidget* dock, const QString& name) {

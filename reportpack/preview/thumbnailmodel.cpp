@@ -3,6 +3,7 @@
 #include "reportfile/previewpages.h"
 #include "reportpack/render/pagerenderer.h"
 
+#include <QPainter>
 #include <QPixmap>
 #include <QSize>
 
@@ -28,8 +29,6 @@ QVariant PreviewThumbnailModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return QString::number(index.row() + 1);
-    case Qt::SizeHintRole:
-        return QSize(kThumbnailWidth + 16, kThumbnailWidth * 1414 / 1000 + 30);
     case Qt::DecorationRole: {
         QImage image = m_images.find(index.row());
         if (image.isNull()) {
@@ -39,6 +38,10 @@ QVariant PreviewThumbnailModel::data(const QModelIndex& index, int role) const
                 if (!page || size.width() <= 0)
                     return {};
                 image = renderPageImage(*page, 96.0 * kThumbnailWidth / size.width());
+                // White paper on a white list needs its edge drawn.
+                QPainter edge(&image);
+                edge.setPen(Qt::gray);
+                edge.drawRect(image.rect().adjusted(0, 0, -1, -1));
             } catch (const std::exception&) {
                 return {};
             }
