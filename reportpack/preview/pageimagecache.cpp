@@ -37,6 +37,14 @@ void PageImageCache::clear()
     m_bytes = 0;
 }
 
+void PageImageCache::makeRoom(qint64 bytes)
+{
+    while (!m_entries.empty() && m_bytes + bytes > m_byteLimit) {
+        m_bytes -= m_entries.back().image.sizeInBytes();
+        m_entries.pop_back();
+    }
+}
+
 void PageImageCache::setByteLimit(qint64 bytes)
 {
     m_byteLimit = bytes;

@@ -20,6 +20,9 @@ public:
     // limit (never the one just added).
     void insert(int index, const QImage& image);
     void clear();
+    // Drops the oldest images until one of bytes more fits, so that the
+    // next image is made in their place rather than beside them.
+    void makeRoom(qint64 bytes);
 
     qint64 byteLimit() const { return m_byteLimit; }
     void setByteLimit(qint64 bytes);

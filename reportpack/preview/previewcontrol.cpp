@@ -375,6 +375,7 @@ bool TfrxPreview::renderPage(int index)
     // repaints from images, while a long report costs the memory of a few.
     const qint64 imageBytes = qint64(target.width() * ratio) * qint64(target.height() * ratio) * 4;
     m_images.setByteLimit((visiblePages().size() + 2) * imageBytes);
+    m_images.makeRoom(imageBytes);
     try {
         const TfrxReportPage* page = m_pages->Page(index);
         if (!page)

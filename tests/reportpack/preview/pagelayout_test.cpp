@@ -69,6 +69,13 @@ TEST(PageImageCacheTest, KeepsTheMostRecentImagesWithinItsBytes)
     // One image larger than the limit still stays: it is the one on screen.
     cache.insert(6, QImage(400, 400, QImage::Format_RGB32));
     EXPECT_EQ(cache.count(), 1);
+    // Room for the next image is made before it is drawn.
+    cache.setByteLimit(100000);
+    cache.insert(7, page);
+    cache.insert(8, page);
+    cache.makeRoom(40000);
+    EXPECT_EQ(cache.count(), 1);
+    EXPECT_TRUE(cache.contains(8));
     cache.clear();
     EXPECT_EQ(cache.bytes(), 0);
 }
