@@ -419,3 +419,28 @@ TEST_F(PreviewFormTest, WindowPlaceIsKeptInsideTheScreensOfToday)
 }
 
 #include "previewform_test.moc"
+
+TEST_F(PreviewFormTest, APageThatCannotBeRebuiltShowsANoteAndTheOthersStillWork)
+{
+    // The second page names an object that is no alias and no class.
+    QByteArray xml = numberedPages(3).toXml();
+    const qsizetype second = xml.indexOf("<page0>", xml.indexOf("<page0>") + 1);
+    xml.replace(xml.indexOf("<m1 ", second), 4, "<q9 ");
+    const QString fileName = m_folder.filePath(QStringLiteral("broken.fp3"));
+    writeFileAtomically(fileName, [&xml](QIODevice* device) { device->write(xml); });
+    show(numberedPages(1));
+    report.PreviewPages().LoadFromFile(fileName);
+    form->setPreviewPages(&report.PreviewPages());
+    ASSERT_EQ(preview()->PageCount(), 3);
+    EXPECT_THROW(report.PreviewPages().Page(1), std::exception);
+    for (int page = 1; page <= 3; ++page) {
+        preview()->SetPageNo(page);
+        preview()->renderVisiblePages();
+        preview()->viewport()->repaint();
+    }
+    EXPECT_FALSE(preview()->isPageRendered(1));
+    EXPECT_TRUE(preview()->isPageRendered(2));
+    form->setFindText(QStringLiteral("Page 3, row 1"));
+    EXPECT_TRUE(form->FindNext());
+    EXPECT_EQ(preview()->highlightedPage(), 2);
+}
