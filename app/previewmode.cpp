@@ -193,6 +193,9 @@ void TFRDataModule::fReportPreviewFormOnOpenB()
         return;
     }
     form->setPreviewPages(pages.get());
+    // The pages shown before go, with the file they kept open.
+    if (!m_openedPages)
+        report().PreviewPages().Clear();
     m_openedPages = std::move(pages);
     SetReportFileNameAndExportDefaulPath(fileName);
 }
