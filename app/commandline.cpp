@@ -88,10 +88,15 @@ std::optional<int> runExtension(const QStringList& arguments, QTextStream& out, 
 
 int runMode(const QStringList& arguments, const QString& firstArgument, ReportSession& session, QTextStream& err)
 {
-    if (arguments.isEmpty()) {
-        session.StartPreview(QString());
-        return 0;
-    }
+    const auto preview = [&session, &err](const QString& fileName) {
+        if (session.StartPreview(fileName))
+            return 0;
+        const QString reason = session.FailureReason();
+        err << (reason.isEmpty() ? QStringLiteral("Отчёт не открыт") : reason) << '\n';
+        return 1;
+    };
+    if (arguments.isEmpty())
+        return preview(QString());
     if (arguments.size() == 1) {
         // A folder named like a report is no file: nothing runs.
         const QFileInfo file(arguments.first());
@@ -101,7 +106,7 @@ int runMode(const QStringList& arguments, const QString& firstArgument, ReportSe
         if (extension == QLatin1String(".FR3"))
             session.StartDesign(modeFileName(arguments.first(), firstArgument));
         else if (extension == QLatin1String(".FP3"))
-            session.StartPreview(modeFileName(arguments.first(), firstArgument));
+            return preview(modeFileName(arguments.first(), firstArgument));
         return 0;
     }
     bool result = false;

@@ -1,6 +1,8 @@
 #include "app/frdatamodule.h"
 
 #include "app/modenotavailable.h"
+#include "reportpack/preview/previewform.h"
+#include "reportfile/reporthost.h"
 #include "app/reportupdatehelpers.h"
 #include "datarefs/fakedatasets.h"
 #include "output/filenames.h"
@@ -36,22 +38,24 @@ TFRDataModule::TFRDataModule(bool aNeedCreateExports)
     siSession().LogBoolean(QStringLiteral("aNeedCreateExports"), aNeedCreateExports);
     if (aNeedCreateExports)
         frxExports = createExportFilters();
+    TfrxReport& aReport = report();
+    aReport.EngineOptions.TempDir = QDir::tempPath() + QLatin1Char('/');
+    aReport.ShowProgress = false;
+    aReport.PreviewOptions.Modal = false;
+    aReport.IniFile = QStringLiteral("\\Software\\Larkspur");
 }
 
-TFRDataModule::~TFRDataModule() = default;
+TFRDataModule::~TFRDataModule()
+{
+    // The window shows the pages: it goes before them.
+    HookedPreviewForm.reset();
+}
 
 void TFRDataModule::StartDesign(const QString& fileName)
 {
     auto tracker = siSession().DebugTrackMethod(this);
     siSession().LogString(QStringLiteral("FileName"), fileName);
     throw ModeNotAvailableError("Режим конструктора (открытие шаблона .fr3) в этой сборке пока недоступен");
-}
-
-void TFRDataModule::StartPreview(const QString& fileName)
-{
-    auto tracker = siSession().DebugTrackMethod(this);
-    siSession().LogString(QStringLiteral("FileName"), fileName);
-    throw ModeNotAvailableError("Режим просмотра (открытие отчёта .fp3 и информационный отчёт) в этой сборке пока недоступен");
 }
 
 bool TFRDataModule::fail(const QString& reason)
@@ -209,6 +213,8 @@ void TFRDataModule::SetReportFileNameAndExportDefaulPath(const QString& aFileNam
 {
     if (aFileName.isEmpty())
         return;
+    if (HookedPreviewForm)
+        HookedPreviewForm->setWindowTitle(aFileName);
     report().SetFileName(aFileName);
     const QString folder = QFileInfo(aFileName).absolutePath() + QLatin1Char('/');
     for (const auto& filter : frxExports) {

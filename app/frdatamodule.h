@@ -2,11 +2,18 @@
 
 #include "app/reportsession.h"
 
+#include <Qt>
+
 #include <memory>
 #include <vector>
 
+class QWidget;
 class TfrxCustomExportFilter;
+class TfrxErrorReporter;
+class TfrxPreviewForm;
+class TfrxPreviewPages;
 class TfrxReport;
+enum class PreviewExportKind;
 
 // The report session of the program: owns the report, its export filters and
 // the designer or preview window for the whole run.
@@ -19,7 +26,8 @@ public:
     bool needCreateExports() const { return m_needCreateExports; }
 
     void StartDesign(const QString& fileName) override;
-    void StartPreview(const QString& fileName) override;
+    // Opens the preview (OpenPreview) and runs the event loop until it closes.
+    bool StartPreview(const QString& fileName) override;
     bool ExportReport(const QString& fileName, const QString& folder, const QString& exportType) override;
     bool UpdateOldReport(const QString& fileName, const QString& folder) override;
     QString FailureReason() const override { return m_failureReason; }
@@ -28,9 +36,27 @@ public:
     // enabled data sets, loads the template and makes every fake field read
     // twenty zeros. False when the file is missing or no template.
     bool LoadFakeDS(const QString& aFileName);
-    // Names the session after a file: the report's file name, and every
-    // filter proposes the file's folder. Nothing for an empty name.
+    // Names the session after a file: the preview's caption, the report's
+    // file name, and every filter proposes the file's folder. Nothing for an
+    // empty name.
     void SetReportFileNameAndExportDefaulPath(const QString& aFileName);
+
+    // The preview without its event loop: loads the prepared report (the
+    // information report for an empty name), makes the window with the
+    // session's hooks, restores its place and shows it. False, with the
+    // reason in FailureReason and no window, when the report does not load.
+    bool OpenPreview(const QString& aFileFP3);
+    // The preview window once OpenPreview made it; none before.
+    TfrxPreviewForm* previewForm() const { return HookedPreviewForm.get(); }
+
+    // The preview's hooks: the Open and Save buttons, the key preview and
+    // the close of the window.
+    void fReportPreviewFormOnOpenB();
+    void fReportPreviewFormOnSaveB();
+    void fReportFormKeyDown(int& Key, Qt::KeyboardModifiers Shift);
+    void fReportClosePreview(QWidget* Sender);
+    // The application's help event: no help file is ever opened.
+    static bool AppHelp(quint16 Command, qintptr Data, bool& CallHelp);
 
     // The report of the session.
     TfrxReport& report() { return *m_report; }
@@ -43,8 +69,19 @@ private:
     // Logs the failure and keeps its reason; returns false for the mode.
     bool fail(const QString& reason);
 
+    bool previewExport(TfrxCustomExportFilter& filter, PreviewExportKind kind);
+    bool previewMail(TfrxCustomExportFilter& filter);
+    // The prepared pages the preview shows: the report's, or those of a file
+    // opened in the window.
+    TfrxPreviewPages& shownPages();
+
     bool m_needCreateExports;
     QString m_failureReason;
     std::vector<std::unique_ptr<TfrxCustomExportFilter>> frxExports;
     std::unique_ptr<TfrxReport> m_report;
+    // Pages of a file opened in the preview, loaded apart and swapped in
+    // only once the load succeeded.
+    std::unique_ptr<TfrxPreviewPages> m_openedPages;
+    std::unique_ptr<TfrxErrorReporter> m_errorReporter;
+    std::unique_ptr<TfrxPreviewForm> HookedPreviewForm;
 };

@@ -82,16 +82,21 @@ QVariant TInfoDataModule::InfoDataGetValue(const QString& VarName) const
 bool CreateInfoReport(TfrxReport& sessionReport)
 {
     auto tracker = siSession().DebugTrackMethod();
-    TInfoDataModule module;
-    const QtTextMeasurer measurer;
-    EngineServices services;
-    services.measurer = &measurer;
-    PrepareReport(module.Report(), module.Report().PreviewPages(), services);
     QByteArray bytes;
+    {
+        TInfoDataModule module;
+        const QtTextMeasurer measurer;
+        EngineServices services;
+        services.measurer = &measurer;
+        PrepareReport(module.Report(), module.Report().PreviewPages(), services);
+        QBuffer stream(&bytes);
+        stream.open(QIODevice::WriteOnly);
+        module.Report().PreviewPages().SaveToStream(&stream);
+    }
+    // Loaded once the module is gone: while its data set lives, the source
+    // page's data set reference would bind to it by name and dangle after.
     QBuffer stream(&bytes);
-    stream.open(QIODevice::ReadWrite);
-    module.Report().PreviewPages().SaveToStream(&stream);
-    stream.seek(0);
+    stream.open(QIODevice::ReadOnly);
     sessionReport.PreviewPages().LoadFromStream(&stream);
     return true;
 }

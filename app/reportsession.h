@@ -15,8 +15,9 @@ public:
     // Opens the template in the designer and returns when the designer closes.
     virtual void StartDesign(const QString& fileName) = 0;
     // Opens the prepared report in the preview (the information report for an
-    // empty name) and returns when the preview closes.
-    virtual void StartPreview(const QString& fileName) = 0;
+    // empty name) and returns when the preview closes. False when the report
+    // could not be loaded (FailureReason says why); no window opened then.
+    virtual bool StartPreview(const QString& fileName) = 0;
     // Exports a template or prepared report into one file of the given type.
     virtual bool ExportReport(const QString& fileName, const QString& folder, const QString& exportType) = 0;
     // Upgrades an old template and saves it into the folder (in place when empty).

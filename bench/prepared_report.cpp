@@ -8,6 +8,7 @@
 // and reads VmHWM after loading and rebuilding pages 10,000 and 1.
 #include "benchtiming.h"
 #include "figurereporter.h"
+#include "largepreparedreport.h"
 
 #include "reportfile/bands.h"
 #include "reportfile/memoview.h"
@@ -28,78 +29,6 @@
 #include <memory>
 
 namespace {
-
-constexpr int kPages = 20000;
-constexpr int kDataBands = 8;
-constexpr int kMemosPerBand = 4;
-
-// A value of /proc/self/status in bytes ("VmRSS", "VmHWM").
-qint64 statusBytes(const char* key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(static_cast<qsizetype>(std::strlen(key)) + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return -1;
-}
-
-// Writes the generated report the way an engine fills the container: a page
-// header band with three texts and a picture, eight data bands of four texts.
-void generate(const QString& path)
-{
-    TfrxReport report;
-    report.EngineOptions.UseFileCache = true;
-    auto* page = report.CreateChild<TfrxReportPage>();
-    page->LeftMargin = page->RightMargin = page->TopMargin = page->BottomMargin = 10;
-    auto* header = page->CreateChild<TfrxPageHeader>();
-    header->SetBounds(0, 0, 718, 40);
-    std::vector<TfrxMemoView*> headerTexts;
-    for (int i = 0; i < 3; ++i) {
-        auto* memo = header->CreateChild<TfrxMemoView>();
-        memo->SetBounds(i * 240, 4, 230, 20);
-        memo->Frame.Typ = 8;
-        headerTexts.push_back(memo);
-    }
-    auto* logo = header->CreateChild<TfrxPictureView>();
-    logo->SetBounds(680, 2, 36, 36);
-    logo->Picture.SetGraphic(QStringLiteral("TPngImage"), QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(2000, 'x'));
-    auto* data = page->CreateChild<TfrxMasterData>();
-    data->SetBounds(0, 60, 718, 24);
-    std::vector<TfrxMemoView*> cells;
-    for (int i = 0; i < kMemosPerBand; ++i) {
-        auto* memo = data->CreateChild<TfrxMemoView>();
-        memo->SetBounds(i * 180, 2, 170, 20);
-        memo->HAlign = i == 3 ? TfrxCustomMemoView::haRight : TfrxCustomMemoView::haLeft;
-        cells.push_back(memo);
-    }
-
-    TfrxPreviewPages& pages = report.PreviewPages();
-    pages.Clear();
-    pages.BeginPass();
-    for (int p = 0; p < kPages; ++p) {
-        pages.AddPage(page);
-        pages.IncLogicalPageNumber();
-        headerTexts[0]->SetText(QStringLiteral("Sales by region"));
-        headerTexts[1]->SetText(QStringLiteral("Page %1 of %2").arg(p + 1).arg(kPages));
-        headerTexts[2]->SetText(QStringLiteral("13.12.2026"));
-        pages.AddObject(header);
-        for (int b = 0; b < kDataBands; ++b) {
-            const int row = p * kDataBands + b;
-            data->Top = 50 + b * 26.0;
-            cells[0]->SetText(QStringLiteral("%1").arg(row + 1));
-            cells[1]->SetText(QStringLiteral("Customer %1").arg(row % 977));
-            cells[2]->SetText(QStringLiteral("Region %1\r\nDistrict %2").arg(row % 17).arg(row % 5));
-            cells[3]->SetText(QStringLiteral("%1.%2").arg(row * 7 % 10000).arg(row % 100, 2, 10, QLatin1Char('0')));
-            cells[3]->Color = row % 2 ? 15790320 : clNone;
-            pages.AddObject(data);
-        }
-    }
-    pages.ResetLogicalPageNumber();
-    pages.Finish();
-    pages.SaveToFile(path);
-}
 
 // The child: loads, rebuilds two pages, resaves; prints "key value" lines.
 int measure(const QString& path)
@@ -207,16 +136,7 @@ int main(int argc, char** argv)
     std::printf("prepared report: %d pages, %d objects a page, %.1f MB, generated in %.1f s\n", kPages,
         4 + 1 + kDataBands * (1 + kMemosPerBand), fileSize / (1024 * 1024), benchNow() - start);
 
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")), {QStringLiteral("--measure"), g_path});
-    child.waitForFinished(-1);
-    QMap<QString, double> measured;
-    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
-        const QList<QByteArray> parts = line.split(' ');
-        if (parts.size() == 2)
-            measured[QString::fromLatin1(parts[0])] = parts[1].toDouble();
-    }
+    QMap<QString, double> measured = measureInChild(g_path);
     std::printf("child: load %.3f s, first rebuild of page 10000 %.3f ms, resident before load %.1f MB, peak %.1f MB\n",
         measured["load"], measured["first_rebuild"] * 1000, measured["baseline"] / (1024 * 1024),
         measured["peak"] / (1024 * 1024));

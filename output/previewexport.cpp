@@ -38,21 +38,46 @@ QList<QPair<QString, QString>> filterProperties(const TfrxCustomExportFilter& fi
     };
 }
 
-void adjustLongExport(TfrxCustomExportFilter& filter, int pageCount)
+// Thrown out of a run that the user stopped.
+struct ExportStopped {};
+
+// The settings a long export changes for its run, put back when the run
+// ends however it ends: the user's choice holds for the next, shorter report.
+class LongExportAdjustment
 {
-    // An empty list selects every page, so this counts either way.
-    if (parsePageList(filter.PageNumbers, pageCount).size() < kLongExportPages)
-        return;
-    if (filter.ClassName() == QLatin1String("TfrxXLSXExport"))
-        filter.SuppressPageHeadersFooters = true;
-    else if (filter.ClassName() == QLatin1String("TfrxXMLExport"))
-        if (auto* option = dynamic_cast<TfrxPageBreaksOption*>(&filter))
-            option->ExportPageBreaks = false;
-}
+public:
+    LongExportAdjustment(TfrxCustomExportFilter& filter, int pageCount)
+        : m_filter(filter), m_pageBreaks(dynamic_cast<TfrxPageBreaksOption*>(&filter)),
+          m_suppressPageHeadersFooters(filter.SuppressPageHeadersFooters),
+          m_exportPageBreaks(m_pageBreaks && m_pageBreaks->ExportPageBreaks)
+    {
+        // An empty list selects every page, so this counts either way.
+        if (parsePageList(filter.PageNumbers, pageCount).size() < kLongExportPages)
+            return;
+        if (filter.ClassName() == QLatin1String("TfrxXLSXExport"))
+            filter.SuppressPageHeadersFooters = true;
+        else if (filter.ClassName() == QLatin1String("TfrxXMLExport") && m_pageBreaks)
+            m_pageBreaks->ExportPageBreaks = false;
+    }
+    ~LongExportAdjustment()
+    {
+        m_filter.SuppressPageHeadersFooters = m_suppressPageHeadersFooters;
+        if (m_pageBreaks)
+            m_pageBreaks->ExportPageBreaks = m_exportPageBreaks;
+    }
+    LongExportAdjustment(const LongExportAdjustment&) = delete;
+    LongExportAdjustment& operator=(const LongExportAdjustment&) = delete;
+
+private:
+    TfrxCustomExportFilter& m_filter;
+    TfrxPageBreaksOption* m_pageBreaks;
+    bool m_suppressPageHeadersFooters;
+    bool m_exportPageBreaks;
+};
 
 } // namespace
 
-bool ExportPreviewPages(TfrxReport& report, TfrxPreviewPages& pages, TfrxCustomExportFilter& filter,
+PreviewExportResult RunPreviewExport(TfrxReport& report, TfrxPreviewPages& pages, TfrxCustomExportFilter& filter,
     const PreviewExportContext& context)
 {
     auto tracker = siSession().DebugTrackMethod(&pages);
@@ -60,37 +85,55 @@ bool ExportPreviewPages(TfrxReport& report, TfrxPreviewPages& pages, TfrxCustomE
     filter.Report = &report;
     if (filter.FileName.isEmpty())
         filter.FileName = GetValidFileName(report.ReportOptions.Name);
-    if (filter.ShowDialog && !filter.ShowModal()) {
+    if (filter.ShowDialog && ((context.askTarget && !context.askTarget(filter)) || !filter.ShowModal())) {
         filter.FileName.clear();
         siSession().LogResult(false);
-        return false;
+        return PreviewExportResult::Cancelled;
     }
     siSession().LogObject(QStringLiteral("Export: ") + filter.GetDescription(), filterProperties(filter));
     if (filter.CurPage)
         filter.PageNumbers = QString::number(context.shownPage >= 0 ? context.shownPage + 1 : 1);
 
-    bool result = true;
+    PreviewExportResult result = PreviewExportResult::Exported;
     try {
-        adjustLongExport(filter, pages.Count());
+        const LongExportAdjustment adjustment(filter, pages.Count());
         ExportRunControl control = context.control;
         if (!control.openFile) {
             control.openFile = [](const QString& fileName) {
                 QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
             };
         }
-        exportPages(filter, pages.Count(), [&pages](int index) -> const TfrxReportPage& {
+        // A stop request ends the run as an error of the page would: the
+        // filter abandons its files, so a replaced file keeps its old content
+        // and no partial file is committed or handed to the desktop.
+        const auto terminated = control.terminated;
+        control.terminated = nullptr;
+        exportPages(filter, pages.Count(), [&pages, &terminated](int index) -> const TfrxReportPage& {
+            if (terminated && terminated())
+                throw ExportStopped();
             const TfrxReportPage* page = pages.Page(index);
             if (!page)
                 throw ExportError(QStringLiteral("The prepared page %1 cannot be read").arg(index + 1));
             return *page;
         }, control);
+    } catch (const ExportStopped&) {
+        // Pages of an image set committed before the stop go too.
+        filter.DiscardWrittenFiles();
+        result = PreviewExportResult::Stopped;
+        siSession().LogString(QStringLiteral("Stopped"), QStringLiteral("the files of the run are removed"));
     } catch (const std::exception& error) {
-        result = false;
+        result = PreviewExportResult::Failed;
         report.ClearErrors();
         report.AddError(QString::fromUtf8(error.what()));
         report.ShowErrors();
     }
     filter.FileName.clear();
-    siSession().LogResult(result);
+    siSession().LogResult(result == PreviewExportResult::Exported);
     return result;
+}
+
+bool ExportPreviewPages(TfrxReport& report, TfrxPreviewPages& pages, TfrxCustomExportFilter& filter,
+    const PreviewExportContext& context)
+{
+    return RunPreviewExport(report, pages, filter, context) == PreviewExportResult::Exported;
 }

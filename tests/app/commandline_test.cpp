@@ -25,7 +25,11 @@ public:
         : m_record(record), m_batchResult(batchResult), m_throw(throwInMode) {}
 
     void StartDesign(const QString& fileName) override { record(QStringLiteral("design:") + fileName); }
-    void StartPreview(const QString& fileName) override { record(QStringLiteral("preview:") + fileName); }
+    bool StartPreview(const QString& fileName) override
+    {
+        record(QStringLiteral("preview:") + fileName);
+        return m_batchResult;
+    }
     bool ExportReport(const QString& fileName, const QString& folder, const QString& exportType) override
     {
         record(QStringLiteral("export:%1|%2|%3").arg(fileName, folder, exportType));
@@ -110,6 +114,9 @@ TEST_F(CommandLineTest, DispatchesEachRowOfTheTable)
         {{path("x.FP3")}, QStringLiteral("preview:") + path("x.FP3"), 0, true},
         {{path("x.fp3")}, QStringLiteral("preview:") + path("x.fp3"), 0, true},
         {{path("x.Fp3")}, QStringLiteral("preview:") + path("x.Fp3"), 0, true},
+        // A prepared report that does not load ends the run with a reason.
+        {{path("x.fp3")}, QStringLiteral("preview:") + path("x.fp3"), 1, false},
+        {{}, QStringLiteral("preview:"), 1, false},
         {{path("x.txt")}, QString(), 0, true},
         {{path("folder.fr3")}, QString(), 0, true},
         {{path("noextension")}, QString(), 0, true},

@@ -6,7 +6,13 @@
 #include "reportpack/exports/exportfilter.h"
 #include "reportpack/exports/pagebreaksoption.h"
 
+#include "platform/atomicfile.h"
+
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <stdexcept>
 
@@ -122,7 +128,34 @@ TEST(PreviewExportTest, FilterErrorEndsTheRunAsFailureWithTheMessage)
     EXPECT_FALSE(prepared.exportWith(filter));
 }
 
-TEST(PreviewExportTest, LongSpreadsheetExportsDropPageHeadersAndBreaks)
+// A filter posing as one of the spreadsheet classes that records the long
+// export settings its run sees.
+class SpreadsheetRecordingFilter final : public TfrxCustomExportFilter, public TfrxPageBreaksOption
+{
+public:
+    explicit SpreadsheetRecordingFilter(const char* className)
+        : TfrxCustomExportFilter(QStringLiteral(".xls")), m_className(QLatin1String(className)) {}
+    QString ClassName() const override { return m_className; }
+    QString GetDescription() const override { return m_className; }
+    bool Start() override
+    {
+        suppressedInRun = SuppressPageHeadersFooters;
+        pageBreaksInRun = ExportPageBreaks;
+        return true;
+    }
+    void StartPage(const TfrxReportPage&, int) override {}
+    void ExportObject(const PlacedView&) override {}
+    void FinishPage(const TfrxReportPage&, int) override {}
+    void Finish() override {}
+
+    bool suppressedInRun = false;
+    bool pageBreaksInRun = true;
+
+private:
+    QString m_className;
+};
+
+TEST(PreviewExportTest, LongSpreadsheetExportsDropPageHeadersAndBreaksForTheirRunOnly)
 {
     const struct {
         int pageCount;
@@ -138,17 +171,51 @@ TEST(PreviewExportTest, LongSpreadsheetExportsDropPageHeadersAndBreaks)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pageCount);
         PreparedReport prepared(c.pageCount);
-        auto filters = createExportFilters();
-        TfrxCustomExportFilter& xlsx = *filters[15];
-        TfrxCustomExportFilter& xml = *filters[1];
-        for (TfrxCustomExportFilter* filter : {&xlsx, &xml}) {
+        SpreadsheetRecordingFilter xlsx("TfrxXLSXExport");
+        SpreadsheetRecordingFilter xml("TfrxXMLExport");
+        for (SpreadsheetRecordingFilter* filter : {&xlsx, &xml}) {
             filter->ShowDialog = false;
             filter->PageNumbers = QString::fromLatin1(c.pageNumbers);
-            // Neither format is written yet, so the run itself fails; the
-            // settings are made before it starts and stay on the filter.
-            EXPECT_FALSE(prepared.exportWith(*filter));
+            EXPECT_TRUE(prepared.exportWith(*filter));
+            // The user's settings are back for the next export.
+            EXPECT_FALSE(filter->SuppressPageHeadersFooters);
+            EXPECT_TRUE(filter->ExportPageBreaks);
         }
-        EXPECT_EQ(xlsx.SuppressPageHeadersFooters, c.isLong);
-        EXPECT_EQ(dynamic_cast<TfrxPageBreaksOption&>(xml).ExportPageBreaks, !c.isLong);
+        EXPECT_EQ(xlsx.suppressedInRun, c.isLong);
+        EXPECT_TRUE(xlsx.pageBreaksInRun);
+        EXPECT_EQ(xml.pageBreaksInRun, !c.isLong);
+        EXPECT_FALSE(xml.suppressedInRun);
+    }
+}
+
+TEST(PreviewExportTest, StoppedExportKeepsNoFileAndSaysSo)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString target = folder.filePath(QStringLiteral("r.pdf"));
+    for (const bool replacing : {false, true}) {
+        SCOPED_TRACE(replacing);
+        if (replacing)
+            writeFileAtomically(target, [](QIODevice* device) { device->write("the old export"); });
+        PreparedReport prepared(5);
+        auto filters = createExportFilters();
+        TfrxCustomExportFilter& pdf = *filters[3];
+        pdf.ShowDialog = false;
+        pdf.FileName = target;
+        pdf.ExistingTarget = replacing ? ExistingFile::Replace : ExistingFile::KeepAndNumber;
+        int asked = 0;
+        PreviewExportContext context;
+        context.control.terminated = [&asked] { return ++asked > 2; };
+        EXPECT_EQ(RunPreviewExport(prepared.report, prepared.report.PreviewPages(), pdf, context),
+            PreviewExportResult::Stopped);
+        EXPECT_FALSE(ExportPreviewPages(prepared.report, prepared.report.PreviewPages(), pdf, context));
+        QStringList left = QDir(folder.path()).entryList(QDir::Files);
+        EXPECT_EQ(left, replacing ? QStringList{QStringLiteral("r.pdf")} : QStringList());
+        if (replacing) {
+            QFile old(target);
+            ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+            EXPECT_EQ(old.readAll(), QByteArrayLiteral("the old export"));
+        }
+        EXPECT_TRUE(prepared.report.Errors().isEmpty());
     }
 }

@@ -1,3 +1,5 @@
+#include "platform/atomicfile.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -48,4 +50,17 @@ TEST(BatchExportCommandTest, TemplateToPdfFromTheCommandLine)
         {QStringLiteral("frexportreport"), QStringLiteral(LARKSPUR_SOURCE_DIR "/examples/invoice.fr3"),
             folder.filePath(QStringLiteral("pdf")), QStringLiteral("17")});
     EXPECT_EQ(refused.exitCode, 1);
+}
+
+// A prepared report that does not load opens no window: the run says why
+// and ends with exit code 1 (on a screen a message box says it, too).
+TEST(PreviewCommandTest, DamagedPreparedReportEndsTheRunWithItsReason)
+{
+    QTemporaryDir folder;
+    const QString damaged = folder.filePath(QStringLiteral("damaged.fp3"));
+    writeFileAtomically(damaged, [](QIODevice* device) { device->write("<preparedreport><previewpages"); });
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const ProcessRun opened = run(QStringLiteral(LARKSPUR_BINARY_DIR "/larkspur"), {damaged});
+    EXPECT_EQ(opened.exitCode, 1);
+    EXPECT_TRUE(opened.output.contains(damaged)) << opened.output.toStdString();
 }

@@ -38,3 +38,19 @@ TEST(InfoReportTest, SessionGetsOnePreparedPageWithVersionDateAndLogos)
         << texts.value(QStringLiteral("FileDate")).toStdString();
     EXPECT_EQ(texts.value(QStringLiteral("Title")), QStringLiteral("Larkspur"));
 }
+
+TEST(InfoReportTest, SessionPagesKeepNoReferenceToTheFreedModule)
+{
+    // The module and its data set are gone once the pages are handed over,
+    // so nothing on the session's pages may still point at them.
+    TfrxReport session;
+    ASSERT_TRUE(CreateInfoReport(session));
+    TfrxPreviewPages& pages = session.PreviewPages();
+    ASSERT_GT(pages.SourcePageCount(), 0);
+    for (int i = 0; i < pages.SourcePageCount(); ++i) {
+        for (TfrxComponent* object : pages.SourcePage(i)->AllObjects()) {
+            if (auto* linked = dynamic_cast<TfrxDataLinked*>(object))
+                EXPECT_EQ(linked->DataSet(), nullptr) << object->Name().toStdString();
+        }
+    }
+}

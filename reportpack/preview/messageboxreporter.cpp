@@ -1,0 +1,8 @@
+#include "reportpack/preview/messageboxreporter.h"
+
+#include <QMessageBox>
+
+void MessageBoxErrorReporter::ShowError(const QString& caption, const QString& text)
+{
+    QMessageBox::critical(m_parent, caption, text);
+}
