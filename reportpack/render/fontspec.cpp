@@ -1,5 +1,7 @@
 #include "reportpack/render/fontspec.h"
 
+#include "reportpack/render/fontsubstitution.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 
@@ -12,7 +14,8 @@ constexpr int maximumPixelSize = 10000;
 
 QFont baseFont(const FontSpec& fontSpec)
 {
-    QFont font(fontSpec.name.isEmpty() ? QStringLiteral("Arial") : fontSpec.name);
+    QFont font;
+    font.setFamilies(substituteFontFamilies(fontSpec.name.isEmpty() ? QStringLiteral("Arial") : fontSpec.name));
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setBold(fontSpec.style.testFlag(FontStyle::fsBold));
     font.setItalic(fontSpec.style.testFlag(FontStyle::fsItalic));
