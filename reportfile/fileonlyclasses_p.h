@@ -6,3 +6,4 @@
 // functions to keep those files, and so the classes, in every program.
 void linkDialogControls();
 void linkDatabaseKits();
+void linkBarcode2D();

@@ -142,3 +142,55 @@ const TfrxClassInfo& TfrxSysMemoView::staticClassInfo()
 LARKSPUR_REGISTER_CLASS(TfrxCustomMemoView);
 LARKSPUR_REGISTER_CLASS(TfrxMemoView);
 LARKSPUR_REGISTER_CLASS(TfrxSysMemoView);
+
+const TfrxEnumInfo& frxDMPFontStylesEnum()
+{
+    static const TfrxEnumInfo info(QStringLiteral("TfrxDMPFontStyles"),
+        {"fsxBold", "fsxItalic", "fsxUnderline", "fsxSuperScript", "fsxSubScript", "fsxCondensed", "fsxWide",
+            "fsx12cpi", "fsx15cpi"});
+    return info;
+}
+
+TfrxDMPMemoView::TfrxDMPMemoView()
+{
+    // The cell of a dot-matrix page is 9.6 by 17 units: a 12-point
+    // fixed-pitch font fills it, with no gaps.
+    SetParentFont(false);
+    Font().Name = QStringLiteral("Courier New");
+    Font().Height = -16;
+    GapX = 0;
+    GapY = 0;
+    LineSpacing = 0;
+}
+
+const TfrxClassInfo& TfrxDMPMemoView::staticClassInfo()
+{
+    using C = TfrxDMPMemoView;
+    using P = MemoProperties<C>;
+    static const TfrxClassInfo& info = [] {
+        TfrxClassDeclaration<C, TfrxCustomMemoView> d("TfrxDMPMemoView");
+        P::AutoWidth(d);
+        d.Boolean("AllowExpressions", &C::AllowExpressions, true);
+        d.String("DataField", &C::DataField);
+        d.Reference<TfrxDataSet>("DataSet", &C::DataSet, &C::SetDataSet);
+        d.String("DataSetName", &C::DataSetName, &C::SetDataSetName);
+        P::DisplayFormat(d);
+        d.String("ExpressionDelimiters", &C::ExpressionDelimiters)
+            .StoredWhen([](const C& m) { return m.ExpressionDelimiters != QLatin1String("[,]"); });
+        d.Reference<TfrxCustomMemoView>("FlowTo", &C::FlowTo);
+        d.Set("FontStyle", frxDMPFontStylesEnum(), &C::FontStyle, 0);
+        P::Frame(d);
+        P::HAlign(d);
+        P::HideZeros(d);
+        P::Highlight(d);
+        P::Memo(d);
+        P::SuppressRepeated(d);
+        d.Boolean("TruncOutboundText", &C::TruncOutboundText, true);
+        P::VAlign(d);
+        P::WordWrap(d);
+        return std::ref(d.Register());
+    }();
+    return info;
+}
+
+LARKSPUR_REGISTER_CLASS(TfrxDMPMemoView);

@@ -63,3 +63,19 @@ class TfrxSysMemoView : public TfrxCustomMemoView
 {
     LARKSPUR_PERSISTENT(TfrxSysMemoView)
 };
+
+// Text of dot-matrix reports: printed in the printer's own font on a grid of
+// character cells, so it has a style set (FontStyle) instead of a font.
+class TfrxDMPMemoView : public TfrxCustomMemoView
+{
+    LARKSPUR_PERSISTENT(TfrxDMPMemoView)
+public:
+    TfrxDMPMemoView();
+    // fsxBold, fsxItalic, fsxUnderline, fsxSuperScript, fsxSubScript,
+    // fsxCondensed, fsxWide, fsx12cpi, fsx15cpi
+    qint64 FontStyle = 0;
+    bool TruncOutboundText = true;
+};
+
+// The printer's font styles of dot-matrix objects and pages.
+const TfrxEnumInfo& frxDMPFontStylesEnum();

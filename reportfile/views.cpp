@@ -2,6 +2,7 @@
 
 #include "reportfile/classregistry.h"
 #include "reportfile/dataset.h"
+#include "reportfile/memoview.h"
 #include "reportfile/reportpage.h"
 
 namespace {
@@ -117,6 +118,22 @@ const TfrxClassInfo& TfrxLineView::staticClassInfo()
     return info;
 }
 
+const TfrxClassInfo& TfrxDMPLineView::staticClassInfo()
+{
+    static const TfrxClassInfo& info = TfrxClassDeclaration<TfrxDMPLineView, TfrxLineView>("TfrxDMPLineView")
+        .Set("FontStyle", frxDMPFontStylesEnum(), &TfrxDMPLineView::FontStyle, 0)
+        .Register();
+    return info;
+}
+
+const TfrxClassInfo& TfrxDMPCommand::staticClassInfo()
+{
+    static const TfrxClassInfo& info = TfrxClassDeclaration<TfrxDMPCommand, TfrxView>("TfrxDMPCommand")
+        .String("Command", &TfrxDMPCommand::Command)
+        .Register();
+    return info;
+}
+
 const TfrxClassInfo& TfrxShapeView::staticClassInfo()
 {
     static const TfrxEnumInfo shapes(QStringLiteral("TfrxShapeKind"),
@@ -144,5 +161,7 @@ LARKSPUR_REGISTER_CLASS(TfrxPictureView);
 LARKSPUR_REGISTER_CLASS(TfrxBarCodeView);
 LARKSPUR_REGISTER_CLASS(TfrxCheckBoxView);
 LARKSPUR_REGISTER_CLASS(TfrxLineView);
+LARKSPUR_REGISTER_CLASS(TfrxDMPLineView);
+LARKSPUR_REGISTER_CLASS(TfrxDMPCommand);
 LARKSPUR_REGISTER_CLASS(TfrxShapeView);
 LARKSPUR_REGISTER_CLASS(TfrxSubreport);

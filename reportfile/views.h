@@ -60,6 +60,24 @@ public:
     bool Diagonal = false;
 };
 
+// A line of a dot-matrix report: printed with the printer's line
+// characters, drawn here as a line.
+class TfrxDMPLineView : public TfrxLineView
+{
+    LARKSPUR_PERSISTENT(TfrxDMPLineView)
+public:
+    qint64 FontStyle = 0;
+};
+
+// A printer command of a dot-matrix report: escape codes sent as they are,
+// nothing to draw.
+class TfrxDMPCommand : public TfrxView
+{
+    LARKSPUR_PERSISTENT(TfrxDMPCommand)
+public:
+    QString Command;
+};
+
 // Shape object (carried through).
 class TfrxShapeView : public TfrxView
 {

@@ -5,6 +5,7 @@
 #include "reportpack/engine/textmeasurer.h"
 
 #include "reportfile/bands.h"
+#include "reportfile/barcode2dview.h"
 #include "reportfile/classregistry.h"
 #include "reportfile/memoview.h"
 #include "reportfile/report.h"
@@ -146,6 +147,17 @@ void BandFiller::fillView(TfrxView& copy, const TfrxView& source)
                 target.Checked = m_evaluator.evaluate(checkBox->Expression).toBool();
         } catch (const ExpressionError& error) {
             addError(error.message());
+        }
+        return;
+    }
+    if (const auto* barcode2D = dynamic_cast<const TfrxBarcode2DView*>(&source)) {
+        auto& target = static_cast<TfrxBarcode2DView&>(copy);
+        if (!barcode2D->DataField.isEmpty()) {
+            if (TfrxDataSet* dataSet = m_context.findDataSet(linkedDataSetName(const_cast<TfrxBarcode2DView&>(*barcode2D))))
+                target.Text = delphiVariantToString(m_context.fieldValue(dataSet, barcode2D->DataField),
+                                                    m_evaluator.formatSettings());
+        } else if (!barcode2D->Expression.trimmed().isEmpty()) {
+            target.Text = evaluateToText(barcode2D->Expression);
         }
         return;
     }

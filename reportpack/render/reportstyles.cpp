@@ -6,6 +6,8 @@
 #include "reportfile/frame.h"
 #include "reportfile/memoview.h"
 
+#include <QFontMetricsF>
+
 namespace {
 
 template <class Enum>
@@ -46,6 +48,28 @@ FrameStyle frameStyleOf(const TfrxFrame& frame)
     return style;
 }
 
+namespace {
+
+// A dot-matrix text sits on the page's grid of 9.6 by 17 unit cells: its
+// fixed-pitch font fills a cell's width, and its lines step one cell down.
+void applyDotMatrixStyle(MemoStyle& style, const TfrxDMPMemoView& memo)
+{
+    constexpr qreal cellHeight = 17;
+    style.font.style = {};
+    if (memo.FontStyle & 1)
+        style.font.style |= FontStyle::fsBold;
+    if (memo.FontStyle & 2)
+        style.font.style |= FontStyle::fsItalic;
+    if (memo.FontStyle & 4)
+        style.font.style |= FontStyle::fsUnderline;
+    const QFontMetricsF metrics(style.font.toQFont(96));
+    style.lineSpacing = cellHeight - (metrics.ascent() + metrics.descent());
+    style.gapX = 0;
+    style.gapY = 0;
+}
+
+} // namespace
+
 BrushStyle brushStyleOf(int brushStyle)
 {
     return enumOf(brushStyle, BrushStyle::bsDiagCross, BrushStyle::bsSolid);
@@ -71,6 +95,8 @@ MemoStyle memoStyleOf(const TfrxCustomMemoView& memo)
     style.rtlReading = memo.RTLReading;
     style.firstParaBreak = memo.FirstParaBreak;
     style.lastParaBreak = memo.LastParaBreak;
+    if (const auto* dotMatrix = dynamic_cast<const TfrxDMPMemoView*>(&memo))
+        applyDotMatrixStyle(style, *dotMatrix);
     style.fill = fillSpecOf(memo);
     style.color = style.fill.color;
     style.brushStyle = style.fill.style;

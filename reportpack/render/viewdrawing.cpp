@@ -12,6 +12,9 @@
 #include "reportpack/render/reportstyles.h"
 #include "reportpack/render/shapedrawing.h"
 
+#include "reportfile/barcode2dview.h"
+#include "reportpack/render/barcode2d.h"
+
 #include <QPainter>
 
 #include <cmath>
@@ -71,6 +74,26 @@ void drawBarCodeView(QPainter& painter, const TfrxBarCodeView& view, const QRect
     painter.restore();
 }
 
+void drawBarcode2DView(QPainter& painter, const TfrxBarcode2DView& view, const QRectF& rect)
+{
+    const QRectF area = saneRect(rect);
+    Barcode2D barcode;
+    barcode.type = view.BarType;
+    barcode.data = view.Text;
+    barcode.errorLevel = view.BarProperties.ErrorLevels;
+    const qreal zoom = std::isfinite(view.Zoom) && view.Zoom > 0 ? view.Zoom : 1;
+    barcode.moduleSize = std::max(1, view.BarProperties.PixelSize) * zoom;
+    barcode.quietZone = std::max(view.QuietZone, view.BarProperties.QuietZone);
+    barcode.rotation = view.Rotation;
+    barcode.alignment = barcodeAlignment(view.HAlign);
+    barcode.color = reportColorToQColor(fontSpecOf(view.Font()).color);
+    painter.save();
+    drawFill(painter, area, fillSpecOf(view));
+    Barcode2DSymbol::encode(barcode).draw(painter, area, barcode);
+    drawFrame(painter, area, frameStyleOf(view.Frame));
+    painter.restore();
+}
+
 } // namespace
 
 void drawView(QPainter& painter, const TfrxView& view, const QRectF& rect, const PictureSource& pictures)
@@ -79,6 +102,8 @@ void drawView(QPainter& painter, const TfrxView& view, const QRectF& rect, const
         drawMemo(painter, rect, memo->Text(), memoStyleOf(*memo), frameStyleOf(memo->Frame));
     else if (const auto* picture = dynamic_cast<const TfrxPictureView*>(&view))
         drawPictureView(painter, *picture, rect, pictures);
+    else if (const auto* barcode2D = dynamic_cast<const TfrxBarcode2DView*>(&view))
+        drawBarcode2DView(painter, *barcode2D, rect);
     else if (const auto* barcode = dynamic_cast<const TfrxBarCodeView*>(&view))
         drawBarCodeView(painter, *barcode, rect);
     else if (const auto* checkBox = dynamic_cast<const TfrxCheckBoxView*>(&view))
