@@ -1,8 +1,10 @@
 #include "reportpack/exports/exportfilters.h"
 
+#include "reportpack/exports/csvexport.h"
 #include "reportpack/exports/imageexport.h"
 #include "reportpack/exports/pdfexport.h"
 #include "reportpack/exports/unavailableexport.h"
+#include "reportpack/exports/xlsxexport.h"
 
 namespace {
 
@@ -24,7 +26,7 @@ std::vector<std::unique_ptr<TfrxCustomExportFilter>> createExportFilters()
     filters.push_back(unavailable("TfrxODSExport", "Таблица OpenDocument", ".ods"));
     filters.push_back(unavailable("TfrxODTExport", "Текст OpenDocument", ".odt"));
     filters.push_back(unavailable("TfrxHTMLExport", "Файл HTML", ".html"));
-    filters.push_back(unavailable("TfrxCSVExport", "Файл CSV", ".csv"));
+    filters.push_back(std::make_unique<TfrxCSVExport>());
     filters.push_back(unavailable("TfrxDBFExport", "Файл DBF", ".dbf"));
     filters.push_back(std::make_unique<TfrxBMPExport>());
     filters.push_back(std::make_unique<TfrxJPEGExport>());
@@ -32,6 +34,6 @@ std::vector<std::unique_ptr<TfrxCustomExportFilter>> createExportFilters()
     filters.push_back(std::make_unique<TfrxGIFExport>());
     filters.push_back(unavailable("TfrxSimpleTextExport", "Простой текст", ".txt"));
     filters.push_back(unavailable("TfrxTXTExport", "Текст для матричного принтера", ".prn"));
-    filters.push_back(unavailable("TfrxXLSXExport", "Таблица Excel 2007 (XLSX)", ".xlsx"));
+    filters.push_back(std::make_unique<TfrxXLSXExport>());
     return filters;
 }
