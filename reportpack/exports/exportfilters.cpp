@@ -1,9 +1,12 @@
 #include "reportpack/exports/exportfilters.h"
 
 #include "reportpack/exports/csvexport.h"
+#include "reportpack/exports/dbfexport.h"
 #include "reportpack/exports/imageexport.h"
+#include "reportpack/exports/odsexport.h"
 #include "reportpack/exports/pdfexport.h"
 #include "reportpack/exports/unavailableexport.h"
+#include "reportpack/exports/xmlexport.h"
 #include "reportpack/exports/xlsxexport.h"
 
 namespace {
@@ -20,14 +23,14 @@ std::vector<std::unique_ptr<TfrxCustomExportFilter>> createExportFilters()
 {
     std::vector<std::unique_ptr<TfrxCustomExportFilter>> filters;
     filters.push_back(unavailable("TfrxBIFFExport", "Таблица Excel (BIFF)", ".xls"));
-    filters.push_back(unavailable("TfrxXMLExport", "Таблица Excel (XML)", ".xls"));
+    filters.push_back(std::make_unique<TfrxXMLExport>());
     filters.push_back(unavailable("TfrxRTFExport", "Файл RTF", ".rtf"));
     filters.push_back(std::make_unique<TfrxPDFExport>());
-    filters.push_back(unavailable("TfrxODSExport", "Таблица OpenDocument", ".ods"));
+    filters.push_back(std::make_unique<TfrxODSExport>());
     filters.push_back(unavailable("TfrxODTExport", "Текст OpenDocument", ".odt"));
     filters.push_back(unavailable("TfrxHTMLExport", "Файл HTML", ".html"));
     filters.push_back(std::make_unique<TfrxCSVExport>());
-    filters.push_back(unavailable("TfrxDBFExport", "Файл DBF", ".dbf"));
+    filters.push_back(std::make_unique<TfrxDBFExport>());
     filters.push_back(std::make_unique<TfrxBMPExport>());
     filters.push_back(std::make_unique<TfrxJPEGExport>());
     filters.push_back(std::make_unique<TfrxTIFFExport>());

@@ -123,6 +123,11 @@ void SheetBook::playPage(SheetWriter& writer, QDataStream& in, SheetPlayState& s
         cell.bounds = QRectF(QPointF(left, top), QPointF(right, bottom));
         cell.style = style;
         cell.value.kind = SheetValue::Kind(kind);
+        // The format travels with the look, not once per cell.
+        if (style >= 0 && style < m_styles.count())
+            cell.value.numberFormat = m_styles.at(style).numberFormat;
+        else
+            cell.style = 0;
         rectangles.push_back(cell.bounds);
     }
     if (in.status() != QDataStream::Ok)

@@ -1,11 +1,9 @@
 #include "reportpack/exports/xlsxexport.h"
 
 #include "platform/atomicfile.h"
+#include "reportpack/exports/temporarytarget.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
@@ -259,25 +257,11 @@ QString TfrxXLSXExport::GetDescription() const
 
 void TfrxXLSXExport::WriteBook(SheetBook& book, const QString& fileName)
 {
-    // Checked first, so that a missing folder fails before any work.
-    std::unique_ptr<AtomicFile> target = CreateTargetFile(fileName);
-    const QFileInfo info(fileName);
-    QTemporaryFile temporary(info.dir().filePath(QStringLiteral(".") + info.completeBaseName() + QStringLiteral("-XXXXXX.xlsx")));
-    if (!temporary.open())
-        throw FileWriteError(fileName, temporary.errorString());
-    temporary.close();
-    {
-        Workbook workbook(temporary.fileName());
+    AddWrittenFile(writeThroughTemporaryFile(CreateTargetFile(fileName), fileName, [&](const QString& temporaryName) {
+        Workbook workbook(temporaryName);
         XlsxWriter writer(workbook.get(), book.styles());
         book.play(writer);
         if (const lxw_error error = workbook.close(); error != LXW_NO_ERROR)
             throw FileWriteError(fileName, QString::fromUtf8(lxw_strerror(error)));
-    }
-    if (!temporary.open())
-        throw FileWriteError(fileName, temporary.errorString());
-    QIODevice& out = target->device();
-    QByteArray chunk;
-    while (!(chunk = temporary.read(1 << 20)).isEmpty())
-        out.write(chunk);
-    AddWrittenFile(target->commit());
+    }));
 }

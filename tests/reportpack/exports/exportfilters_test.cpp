@@ -18,14 +18,14 @@ struct TableRow {
 };
 
 const TableRow sessionTable[] = {
-    {"TfrxBIFFExport", ".xls", false},   {"TfrxXMLExport", ".xls", false},
+    {"TfrxBIFFExport", ".xls", false},   {"TfrxXMLExport", ".xls", true},
     {"TfrxRTFExport", ".rtf", false},    {"TfrxPDFExport", ".pdf", true},
-    {"TfrxODSExport", ".ods", false},    {"TfrxODTExport", ".odt", false},
-    {"TfrxHTMLExport", ".html", false},  {"TfrxCSVExport", ".csv", false},
-    {"TfrxDBFExport", ".dbf", false},    {"TfrxBMPExport", ".bmp", true},
+    {"TfrxODSExport", ".ods", true},    {"TfrxODTExport", ".odt", false},
+    {"TfrxHTMLExport", ".html", false},  {"TfrxCSVExport", ".csv", true},
+    {"TfrxDBFExport", ".dbf", true},    {"TfrxBMPExport", ".bmp", true},
     {"TfrxJPEGExport", ".jpg", true},    {"TfrxTIFFExport", ".tif", true},
     {"TfrxGIFExport", ".gif", true},     {"TfrxSimpleTextExport", ".txt", false},
-    {"TfrxTXTExport", ".prn", false},    {"TfrxXLSXExport", ".xlsx", false},
+    {"TfrxTXTExport", ".prn", false},    {"TfrxXLSXExport", ".xlsx", true},
 };
 
 } // namespace
