@@ -75,8 +75,22 @@ std::vector<GridPlacement> placeOnGrid(const std::vector<QRectF>& rectangles, co
         cell.columnSpan = std::max(1, columns.indexOf(rectangle.right()) - cell.column);
         cell.rowSpan = std::max(1, rows.indexOf(rectangle.bottom()) - cell.row);
         if (!isFree(cell)) {
+            // Overlapping objects: the later one keeps the first free cell
+            // of its area, so that its text is not lost.
+            const int rowSpan = cell.rowSpan;
+            const int columnSpan = cell.columnSpan;
+            const int top = cell.row;
+            const int left = cell.column;
             cell.rowSpan = cell.columnSpan = 1;
-            if (!isFree(cell))
+            bool found = false;
+            for (int row = top; row < top + rowSpan && !found; ++row) {
+                for (int column = left; column < left + columnSpan && !found; ++column) {
+                    cell.row = row;
+                    cell.column = column;
+                    found = isFree(cell);
+                }
+            }
+            if (!found)
                 continue;
         }
         for (int row = cell.row; row < cell.row + cell.rowSpan; ++row) {

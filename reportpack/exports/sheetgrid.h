@@ -41,8 +41,9 @@ struct GridPlacement {
 // Lays rectangles onto the cells between the given edges. Each rectangle
 // covers the cells between the edges its sides snap to, at least one cell.
 // Cells are never shared: a rectangle that overlaps cells taken by an
-// earlier one keeps only its top left cell, and is left out (placement
-// missing) when even that is taken. The result is in row, then column order.
+// earlier one keeps only the first free cell of its area (by rows, then
+// columns), and is left out (placement missing) only when a rectangle
+// placed before covers all of it. The result is in row, then column order.
 std::vector<GridPlacement> placeOnGrid(const std::vector<QRectF>& rectangles, const SheetEdges& columns,
                                        const SheetEdges& rows);
 

@@ -34,8 +34,9 @@ QString sheetFormatFromFormatSpec(const QString& format, const QString& currency
     const QRegularExpressionMatch match = spec.match(format);
     if (!match.hasMatch())
         return QString();
-    const QString prefix = format.left(match.capturedStart());
-    const QString suffix = format.mid(match.capturedEnd());
+    // "%%" writes a percent sign, which the quotes keep from scaling.
+    const QString prefix = format.left(match.capturedStart()).replace(QLatin1String("%%"), QLatin1String("%"));
+    const QString suffix = format.mid(match.capturedEnd()).replace(QLatin1String("%%"), QLatin1String("%"));
     const bool hasPrecision = match.capturedLength(2) > 0;
     const int precision = match.captured(2).toInt();
     QString body;
