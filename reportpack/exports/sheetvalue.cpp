@@ -146,6 +146,9 @@ SheetValue sheetValueOf(const TfrxView& view)
     // The text of a string list ends with its last line break.
     if (text.endsWith(QLatin1String("\r\n")))
         text.chop(2);
+    // Spreadsheets break lines in a cell at LF alone; a CR would show.
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     SheetValue value = textValue(text);
     if (text.trimmed().isEmpty() || text.contains(QLatin1Char('\n')))
         return value;

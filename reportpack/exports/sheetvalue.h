@@ -10,7 +10,7 @@ struct SheetValue {
     enum class Kind { Text, Number, DateTime };
 
     Kind kind = Kind::Text;
-    QString text;        // as the report shows it
+    QString text;        // as the report shows it; lines end with LF
     double number = 0;   // Number: the value; DateTime: days since 30 December 1899
     QString numberFormat; // spreadsheet format code; empty: General
 };

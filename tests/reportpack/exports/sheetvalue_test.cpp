@@ -66,7 +66,7 @@ const ValueCase values[] = {
     {TfrxFormat::fkText, "", "007", SheetValue::Kind::Text, 0, ""},
     {TfrxFormat::fkText, "", "1 234", SheetValue::Kind::Text, 0, ""},
     {TfrxFormat::fkText, "", "00000000000000000000", SheetValue::Kind::Text, 0, ""},
-    {TfrxFormat::fkText, "", "12\r\n13", SheetValue::Kind::Text, 0, ""},
+    {TfrxFormat::fkText, "", "12\n13", SheetValue::Kind::Text, 0, ""},
     {TfrxFormat::fkBoolean, "Нет,Да", "Да", SheetValue::Kind::Text, 0, ""},
 };
 

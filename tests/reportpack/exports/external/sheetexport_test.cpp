@@ -1,0 +1,299 @@
+#include "../sheetreport.h"
+
+#include "reportpack/exports/csvexport.h"
+#include "reportpack/exports/dbfexport.h"
+#include "reportpack/exports/exportrun.h"
+#include "reportpack/exports/odsexport.h"
+#include "reportpack/exports/xlsxexport.h"
+#include "reportpack/exports/xmlexport.h"
+
+#include "outsideprogram.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+
+namespace {
+
+const QString python = QStringLiteral("/usr/bin/python3");
+
+QString readerScript()
+{
+    return QStringLiteral(LARKSPUR_TEST_DATA "/reportpack/exports/external/readsheet.py");
+}
+
+// Why the Python readers cannot run here, or an empty string.
+QString readersMissing()
+{
+    if (!QFile::exists(python))
+        return QStringLiteral("/usr/bin/python3 is not installed");
+    const ProgramResult check = runProgram(python, {QStringLiteral("-c"), QStringLiteral("import openpyxl, xlrd, odf, dbfread")});
+    if (check.exitCode != 0)
+        return QStringLiteral("the Python readers are missing (Debian packages python3-openpyxl python3-xlrd python3-odf "
+                              "python3-dbfread): ") + check.errors;
+    return QString();
+}
+
+// What the reader of format found in file.
+QJsonObject readBack(const QString& format, const QString& file)
+{
+    const ProgramResult result = runProgram(python, {readerScript(), format, file});
+    EXPECT_EQ(result.exitCode, 0) << result.errors.toStdString();
+    return QJsonDocument::fromJson(result.output.toUtf8()).object();
+}
+
+QString cellText(const QJsonObject& sheet, const char* where)
+{
+    const QJsonArray cell = sheet[QStringLiteral("cells")].toObject()[QLatin1String(where)].toArray();
+    if (cell.isEmpty())
+        return QStringLiteral("(none)");
+    const QJsonValue value = cell.at(1);
+    return cell.at(0).toString() + QLatin1Char(':') + (value.isDouble() ? QString::number(value.toDouble()) : value.toString());
+}
+
+QStringList strings(const QJsonValue& value)
+{
+    QStringList list;
+    for (const QJsonValue& item : value.toArray())
+        list << (item.isDouble() ? QString::number(item.toDouble())
+                 : item.isBool() ? QString::fromLatin1(item.toBool() ? "true" : "false")
+                                 : item.toString());
+    return list;
+}
+
+// The cells every workbook format must give back, two pages on one sheet.
+struct CellCase {
+    const char* where;
+    const char* value;
+};
+
+const CellCase commonCells[] = {
+    {"A1", "s:Продажи, страница 1"}, {"A2", "s:Товар"}, {"D2", "s:Дата"},
+    {"A3", "s:Яблоки"}, {"B3", "n:12"}, {"C3", "n:1234.5"},
+    {"B4", "n:7"}, {"C4", "n:-5.25"},
+    {"A5", "(none)"}, {"B1", "(none)"},
+    {"A6", "s:строка 1\n\nстрока 3"}, {"C6", "s:Сайт & ссылка"},
+    {"A7", "s:Продажи, страница 2"}, {"C9", "n:1234.5"}, {"A13", "(none)"},
+};
+
+const QStringList commonMerges = {"A12:B12", "A1:D1", "A6:B6", "A7:D7", "C12:D12", "C6:D6"};
+
+class SheetExportTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const QString missing = readersMissing(); !missing.isEmpty())
+            GTEST_SKIP() << missing.toStdString();
+        ASSERT_TRUE(folder.isValid());
+        pages = sheetreport::twoPages();
+    }
+
+    QString exportTo(TfrxSheetExport& filter, const QString& name)
+    {
+        filter.FileName = folder.filePath(name);
+        filter.ShowProgress = false;
+        EXPECT_EQ(exportPages(filter, int(pages.size()), sheetreport::pageGetter(pages)), ExportRunResult::Exported);
+        EXPECT_EQ(filter.WrittenFiles(), QStringList{filter.FileName});
+        return filter.FileName;
+    }
+
+    void expectCommonCells(const QJsonObject& sheet, const char* format)
+    {
+        for (const CellCase& cell : commonCells)
+            EXPECT_EQ(cellText(sheet, cell.where).toStdString(), cell.value) << format << " " << cell.where;
+        EXPECT_EQ(strings(sheet[QStringLiteral("merges")]), commonMerges) << format;
+    }
+
+    QTemporaryDir folder;
+    sheetreport::PageList pages;
+};
+
+} // namespace
+
+TEST_F(SheetExportTest, XlsxKeepsValuesTypesMergesFormatsAndLooks)
+{
+    TfrxXLSXExport filter;
+    const QJsonObject sheet = readBack(QStringLiteral("xlsx"), exportTo(filter, QStringLiteral("report.xlsx")));
+    expectCommonCells(sheet, "xlsx");
+    EXPECT_EQ(cellText(sheet, "D3").toStdString(), "d:2024-12-31T00:00:00");
+    EXPECT_EQ(cellText(sheet, "D4").toStdString(), "d:2025-02-01T00:00:00");
+    const QJsonObject formats = sheet[QStringLiteral("formats")].toObject();
+    EXPECT_EQ(formats[QStringLiteral("C3")].toString().toStdString(), "#,##0.00");
+    EXPECT_EQ(formats[QStringLiteral("D3")].toString().toStdString(), "dd\\.mm\\.yyyy");
+    EXPECT_EQ(formats[QStringLiteral("B3")].toString().toStdString(), "General");
+    // The library escapes the blank itself, once.
+    EXPECT_EQ(sheet[QStringLiteral("links")].toObject()[QStringLiteral("C6")].toString().toStdString(),
+              "https://example.org/a%20b?x=1&y=2");
+    EXPECT_EQ(strings(sheet[QStringLiteral("breaks")]), QStringList{"6"});
+    EXPECT_EQ(strings(sheet[QStringLiteral("titleFont")]), (QStringList{"Arial", "14", "true"}));
+    EXPECT_EQ(sheet[QStringLiteral("titleFill")].toString().toStdString(), "FFFFCC");
+    EXPECT_EQ(sheet[QStringLiteral("cellBorder")].toString().toStdString(), "thin");
+    // 160 and 80 pixels: the first column twice as wide as the second.
+    const QStringList widths = strings(sheet[QStringLiteral("widths")]);
+    ASSERT_EQ(widths.size(), 4);
+    EXPECT_NEAR(widths[0].toDouble() / widths[1].toDouble(), 2.0, 0.15);
+}
+
+TEST_F(SheetExportTest, XlsxWithoutPageBreaksAndWithASheetPerPage)
+{
+    TfrxXLSXExport filter;
+    filter.ExportPageBreaks = false;
+    filter.PagesPerSheet = 1;
+    const QJsonObject sheet = readBack(QStringLiteral("xlsx"), exportTo(filter, QStringLiteral("pages.xlsx")));
+    EXPECT_EQ(strings(sheet[QStringLiteral("sheets")]), (QStringList{"Лист1", "Лист2"}));
+    EXPECT_TRUE(strings(sheet[QStringLiteral("breaks")]).isEmpty());
+    EXPECT_EQ(cellText(sheet, "A7").toStdString(), "(none)");
+    EXPECT_EQ(strings(sheet[QStringLiteral("merges")]), (QStringList{"A1:D1", "A6:B6", "C6:D6"}));
+}
+
+TEST_F(SheetExportTest, ExcelXmlKeepsValuesTypesMergesAndBreaks)
+{
+    TfrxXMLExport filter;
+    const QJsonObject sheet = readBack(QStringLiteral("xml"), exportTo(filter, QStringLiteral("report.xls")));
+    expectCommonCells(sheet, "xml");
+    EXPECT_EQ(cellText(sheet, "D3").toStdString(), "d:2024-12-31T00:00:00");
+    EXPECT_EQ(sheet[QStringLiteral("formats")].toObject()[QStringLiteral("C3")].toString().toStdString(), "#,##0.00");
+    EXPECT_EQ(sheet[QStringLiteral("links")].toObject()[QStringLiteral("C6")].toString().toStdString(),
+              "https://example.org/a b?x=1&y=2");
+    EXPECT_EQ(strings(sheet[QStringLiteral("breaks")]), QStringList{"6"});
+}
+
+TEST_F(SheetExportTest, OdsKeepsValuesTypesMergesAndEmptyLines)
+{
+    TfrxODSExport filter;
+    const QString file = exportTo(filter, QStringLiteral("report.ods"));
+    const QJsonObject sheet = readBack(QStringLiteral("ods"), file);
+    expectCommonCells(sheet, "ods");
+    EXPECT_EQ(cellText(sheet, "D3").toStdString(), "d:2024-12-31T00:00:00");
+    EXPECT_EQ(sheet[QStringLiteral("links")].toObject()[QStringLiteral("C6")].toString().toStdString(),
+              "https://example.org/a b?x=1&y=2");
+    // The mimetype entry comes first and is stored, so that the type can be
+    // read at a fixed place.
+    QFile archive(file);
+    ASSERT_TRUE(archive.open(QIODevice::ReadOnly));
+    const QByteArray head = archive.read(100);
+    EXPECT_EQ(head.mid(30, 8), QByteArray("mimetype"));
+    EXPECT_EQ(head.at(8), 0); // compression method 0: stored
+    EXPECT_TRUE(head.contains("application/vnd.oasis.opendocument.spreadsheet"));
+}
+
+TEST_F(SheetExportTest, CsvGivesALinePerRowWithTheShownTexts)
+{
+    TfrxCSVExport filter;
+    const QString file = exportTo(filter, QStringLiteral("report.csv"));
+    const QJsonArray rows = readBack(QStringLiteral("csv"), file)[QStringLiteral("rows")].toArray();
+    ASSERT_EQ(rows.size(), 10); // the empty row of each page is left out
+    EXPECT_EQ(strings(rows[0]), (QStringList{"Продажи, страница 1", "", "", ""}));
+    EXPECT_EQ(strings(rows[2]), (QStringList{"Яблоки", "12", "1\u00A0234,50", "31.12.2024"}));
+    EXPECT_EQ(strings(rows[4]), (QStringList{"строка 1\n\nстрока 3", "", "Сайт & ссылка", ""}));
+    QFile bytes(file);
+    ASSERT_TRUE(bytes.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(bytes.readAll().startsWith("\xEF\xBB\xBF\xD0\x9F")); // the mark, then "П"
+}
+
+TEST_F(SheetExportTest, DbfHasAFieldPerColumnAndARecordPerRow)
+{
+    TfrxDBFExport filter;
+    const QJsonObject table = readBack(QStringLiteral("dbf"), exportTo(filter, QStringLiteral("report.dbf")));
+    const QJsonArray fields = table[QStringLiteral("fields")].toArray();
+    ASSERT_EQ(fields.size(), 4);
+    EXPECT_EQ(strings(fields[0]), (QStringList{"FIELD1", "C", "19", "0"}));
+    const QJsonArray records = table[QStringLiteral("records")].toArray();
+    ASSERT_EQ(records.size(), 10);
+    EXPECT_EQ(strings(records[2]), (QStringList{"Яблоки", "12", "1\u00A0234,50", "31.12.2024"}));
+}
+
+TEST_F(SheetExportTest, DbfTypesColumnsWhoseValuesShareOneType)
+{
+    // Only the rows of values: texts, numbers, numbers, dates.
+    pages = sheetreport::twoPages(sheetreport::Content::ValuesOnly);
+    TfrxDBFExport filter;
+    const QJsonObject table = readBack(QStringLiteral("dbf"), exportTo(filter, QStringLiteral("typed.dbf")));
+    const QJsonArray fields = table[QStringLiteral("fields")].toArray();
+    ASSERT_EQ(fields.size(), 4);
+    EXPECT_EQ(strings(fields[1]), (QStringList{"FIELD2", "N", "2", "0"}));
+    EXPECT_EQ(strings(fields[2]), (QStringList{"FIELD3", "N", "7", "2"}));
+    EXPECT_EQ(strings(fields[3]), (QStringList{"FIELD4", "D", "8", "0"}));
+    const QJsonArray records = table[QStringLiteral("records")].toArray();
+    ASSERT_EQ(records.size(), 4);
+    EXPECT_EQ(strings(records[1]), (QStringList{"Груши", "7", "-5.25", "2025-02-01"}));
+}
+
+namespace {
+
+// Converts files to CSV (UTF-8, ";") with LibreOffice in one call, in a
+// profile of its own so that runs beside it do not collide; infilter names
+// the import filter and its options when the file type needs them.
+QString libreOfficeMissing()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty()
+               ? QStringLiteral("LibreOffice is not installed (Debian package libreoffice-calc-nogui)")
+               : QString();
+}
+
+bool convertToCsv(const QStringList& files, const QString& outputFolder, const QString& infilter = QString())
+{
+    QTemporaryDir profile;
+    QStringList arguments = {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
+                             QStringLiteral("--headless")};
+    if (!infilter.isEmpty())
+        arguments << QStringLiteral("--infilter=") + infilter;
+    arguments << QStringLiteral("--convert-to") << QStringLiteral("csv:Text - txt - csv (StarCalc):59,34,76,1")
+              << QStringLiteral("--outdir") << outputFolder << files;
+    const ProgramResult result = runProgram(QStringLiteral("soffice"), arguments);
+    return result.exitCode == 0;
+}
+
+QString fileText(const QString& name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
+
+TEST_F(SheetExportTest, LibreOfficeOpensEveryFormatWithItsTextsAndNumbers)
+{
+    if (const QString missing = libreOfficeMissing(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    TfrxXLSXExport xlsx;
+    TfrxXMLExport xml;
+    TfrxODSExport ods;
+    TfrxCSVExport csv;
+    TfrxDBFExport dbf;
+    const QStringList workbooks = {exportTo(xlsx, QStringLiteral("book-xlsx.xlsx")), exportTo(xml, QStringLiteral("book-xml.xls")),
+                                   exportTo(ods, QStringLiteral("book-ods.ods"))};
+    const QString converted = folder.filePath(QStringLiteral("converted"));
+    ASSERT_TRUE(QDir().mkpath(converted));
+    ASSERT_TRUE(convertToCsv(workbooks, converted));
+    // A CSV file is read as the user's program would be told to: ";", UTF-8.
+    ASSERT_TRUE(convertToCsv({exportTo(csv, QStringLiteral("book-csv.csv"))}, converted,
+                             QStringLiteral("Text - txt - csv (StarCalc):59,34,76,1")));
+    // The dBase filter asks for the code page; 34 is windows-1251.
+    ASSERT_TRUE(convertToCsv({exportTo(dbf, QStringLiteral("book-dbf.dbf"))}, converted, QStringLiteral("dBase:34")));
+    // Texts come quoted, numbers bare: LibreOffice saw numbers as numbers
+    // in the workbooks and showed them through their formats.
+    const struct {
+        const char* name;
+        const char* row;
+    } expected[] = {
+        {"book-xlsx", "\"Яблоки\";12;1,234.50;31.12.2024"},
+        {"book-xml", "\"Яблоки\";12;1,234.50;31.12.2024"},
+        {"book-ods", "\"Яблоки\";12;1,234.50;31.12.2024"},
+        {"book-csv", "\"Яблоки\";12;\"1\u00A0234,50\";\"31.12.2024\""},
+        {"book-dbf", "\"Яблоки\";\"12\";\"1\u00A0234,50\";\"31.12.2024\""},
+    };
+    for (const auto& file : expected) {
+        const QString text = fileText(QDir(converted).filePath(QLatin1String(file.name) + QStringLiteral(".csv")));
+        EXPECT_TRUE(text.contains(QString::fromUtf8(file.row))) << file.name << "\n" << text.toStdString();
+        if (QByteArray(file.name) != "book-dbf")
+            EXPECT_TRUE(text.contains(QStringLiteral("\"Продажи, страница 2\""))) << file.name;
+    }
+}
