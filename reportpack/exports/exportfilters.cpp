@@ -1,5 +1,6 @@
 #include "reportpack/exports/exportfilters.h"
 
+#include "reportpack/exports/biffexport.h"
 #include "reportpack/exports/csvexport.h"
 #include "reportpack/exports/dbfexport.h"
 #include "reportpack/exports/imageexport.h"
@@ -22,7 +23,7 @@ std::unique_ptr<TfrxCustomExportFilter> unavailable(const char* className, const
 std::vector<std::unique_ptr<TfrxCustomExportFilter>> createExportFilters()
 {
     std::vector<std::unique_ptr<TfrxCustomExportFilter>> filters;
-    filters.push_back(unavailable("TfrxBIFFExport", "Таблица Excel (BIFF)", ".xls"));
+    filters.push_back(std::make_unique<TfrxBIFFExport>());
     filters.push_back(std::make_unique<TfrxXMLExport>());
     filters.push_back(unavailable("TfrxRTFExport", "Файл RTF", ".rtf"));
     filters.push_back(std::make_unique<TfrxPDFExport>());

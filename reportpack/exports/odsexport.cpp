@@ -250,15 +250,6 @@ const char manifest[] =
     " <manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>\n"
     "</manifest:manifest>\n";
 
-// A private temporary file in the system's temporary folder.
-std::unique_ptr<QTemporaryFile> scratchFile(const QString& fileName)
-{
-    auto file = std::make_unique<QTemporaryFile>(QDir(QDir::tempPath()).filePath(QStringLiteral("larkspur-ods-XXXXXX")));
-    if (!file->open())
-        throw FileWriteError(fileName, file->errorString());
-    return file;
-}
-
 void checkedWrite(QIODevice& device, const QByteArray& bytes, const QString& fileName)
 {
     if (device.write(bytes) != bytes.size())
@@ -339,12 +330,12 @@ void TfrxODSExport::WriteBook(SheetBook& book, const QString& fileName)
     std::unique_ptr<AtomicFile> target = CreateTargetFile(fileName);
     // The styles of rows come to light only as the rows are written, and they
     // stand before the table: the table goes into a file of its own first.
-    const std::unique_ptr<QTemporaryFile> body = scratchFile(fileName);
+    const std::unique_ptr<QTemporaryFile> body = createScratchFile(fileName);
     OdsWriter writer(*body);
     book.play(writer);
     writer.flush();
 
-    const std::unique_ptr<QTemporaryFile> content = scratchFile(fileName);
+    const std::unique_ptr<QTemporaryFile> content = createScratchFile(fileName);
     QString styles;
     for (int index = 0; index < book.styles().count(); ++index)
         styles += cellStyle(index, book.styles().at(index));

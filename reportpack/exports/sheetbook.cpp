@@ -151,8 +151,6 @@ void SheetBook::playPage(SheetWriter& writer, QDataStream& in, SheetPlayState& s
         if (state.widths.empty())
             state.widths.push_back(64);
         beginSheet();
-    } else if (m_layout.pageBreaks && state.sheetRow > 0) {
-        writer.addPageBreak(state.sheetRow);
     }
 
     const std::vector<GridPlacement> placements = placeOnGrid(rectangles, columns, rows);
@@ -161,6 +159,14 @@ void SheetBook::playPage(SheetWriter& writer, QDataStream& in, SheetPlayState& s
     for (const GridPlacement& placement : placements) {
         for (int row = placement.row; row < placement.row + placement.rowSpan && row < rowCount; ++row)
             used[std::size_t(row)] = true;
+    }
+
+    if (state.sheetRow > 0) {
+        const int pageRows = int(std::count(used.begin(), used.end(), true));
+        if (m_layout.keepPagesWhole && state.sheetRow + pageRows > m_layout.maximumRows)
+            beginSheet();
+        else if (m_layout.pageBreaks && state.sheetRow < m_layout.maximumRows)
+            writer.addPageBreak(state.sheetRow);
     }
 
     std::vector<OpenMerge> open;

@@ -62,6 +62,10 @@ struct SheetLayout {
     int maximumColumns = 16384;
     bool deleteEmptyRows = false; // rows without any cell left out
     bool pageBreaks = true;       // addPageBreak() where a page starts
+    // A page that does not fit the rest of a full sheet starts the next one,
+    // so that pages are not divided between sheets (a page longer than a
+    // sheet is still cut by rows).
+    bool keepPagesWhole = false;
     double tolerance = 2.0;       // edges closer than this are one (report units)
     // The name of the n-th sheet (from 1), at most 31 characters, unique.
     QString sheetName(int number) const;

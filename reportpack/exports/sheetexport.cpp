@@ -14,6 +14,12 @@ bool TfrxSheetExport::Start()
     m_cells.clear();
     if (TargetFileName().isEmpty())
         return false;
+    m_book = std::make_unique<SheetBook>(Layout());
+    return true;
+}
+
+SheetLayout TfrxSheetExport::Layout() const
+{
     SheetLayout layout;
     layout.pagesPerSheet = PagesPerSheet;
     layout.maximumRows = MaximumRows();
@@ -21,8 +27,7 @@ bool TfrxSheetExport::Start()
     layout.deleteEmptyRows = DeleteEmptyRows;
     layout.pageBreaks = ExportPageBreaks;
     layout.tolerance = std::max(0.0, SnapTolerance);
-    m_book = std::make_unique<SheetBook>(layout);
-    return true;
+    return layout;
 }
 
 void TfrxSheetExport::StartPage(const TfrxReportPage& page, int)

@@ -23,8 +23,8 @@ public:
     // Edges of objects closer than this many report units share a column or
     // row, so that objects a user lined up by eye give no sliver columns.
     double SnapTolerance = 2.0;
-    // Report pages per sheet; 0: all pages on one sheet (a page break where
-    // each page starts when ExportPageBreaks is set).
+    // Report pages per sheet; 0 or less: all pages on one sheet (a page
+    // break where each page starts when ExportPageBreaks is set).
     int PagesPerSheet = 0;
     // Rows without any cell left out.
     bool DeleteEmptyRows = false;
@@ -43,6 +43,8 @@ protected:
     // The rows and columns a sheet of the format holds at most.
     virtual int MaximumRows() const { return 1048576; }
     virtual int MaximumColumns() const { return 16384; }
+    // How pages become sheets, from the settings above.
+    virtual SheetLayout Layout() const;
     // Writes book to fileName through CreateTargetFile(), and AddWrittenFile().
     virtual void WriteBook(SheetBook& book, const QString& fileName) = 0;
 

@@ -31,3 +31,11 @@ QString writeThroughTemporaryFile(std::unique_ptr<AtomicFile> target, const QStr
         throw FileWriteError(fileName, written.errorString());
     return target->commit();
 }
+
+std::unique_ptr<QTemporaryFile> createScratchFile(const QString& fileName)
+{
+    auto file = std::make_unique<QTemporaryFile>(QDir(QDir::tempPath()).filePath(QStringLiteral("larkspur-export-XXXXXX")));
+    if (!file->open())
+        throw FileWriteError(fileName, file->errorString());
+    return file;
+}

@@ -6,6 +6,7 @@
 #include <memory>
 
 class AtomicFile;
+class QTemporaryFile;
 
 // For libraries that write only to a file name (libxlsxwriter, libzip):
 // write gets the name of a private temporary file beside fileName, and what
@@ -15,3 +16,8 @@ class AtomicFile;
 // the file got.
 QString writeThroughTemporaryFile(std::unique_ptr<AtomicFile> target, const QString& fileName,
                                   const std::function<void(const QString& temporaryName)>& write);
+
+// A private, open temporary file in the system's temporary folder for the
+// parts of a file that are put together at the end. Throws FileWriteError
+// naming fileName, the file it is for.
+std::unique_ptr<QTemporaryFile> createScratchFile(const QString& fileName);

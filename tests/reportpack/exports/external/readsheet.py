@@ -3,7 +3,8 @@ and prints what it found as JSON: the first sheet's cells as
 {"A1": [type, value]} (type "n" number, "s" text, "d" date as ISO text),
 its merged ranges, and per format what else the reader sees.
 
-usage: readsheet.py FORMAT FILE   (FORMAT: xlsx, xls, xml, ods, csv, dbf)
+usage: readsheet.py FORMAT FILE   (FORMAT: xlsx, xls, xml, ods, csv, dbf;
+       "properties" gives the document properties of an XLSX file)
 """
 import csv
 import json
@@ -89,7 +90,7 @@ def read_xls(path):
         "breaks": [brk[0] for brk in sheet.horizontal_page_breaks],
         "titleFont": [title_font.name, title_font.height // 20, bool(title_font.bold)],
         "widths": [sheet.computed_column_width(c) for c in range(4)],
-        "properties": {},
+        "grid": bool(sheet.show_grid_lines),
     }
 
 
@@ -195,5 +196,12 @@ def read_dbf(path):
     return {"fields": fields, "records": records}
 
 
-readers = {"xlsx": read_xlsx, "xls": read_xls, "xml": read_xml, "ods": read_ods, "csv": read_csv, "dbf": read_dbf}
+def read_properties(path):
+    import openpyxl
+    properties = openpyxl.load_workbook(path).properties
+    return {"title": properties.title, "creator": properties.creator, "subject": properties.subject,
+            "keywords": properties.keywords, "category": properties.category, "description": properties.description}
+
+
+readers = {"properties": read_properties, "xlsx": read_xlsx, "xls": read_xls, "xml": read_xml, "ods": read_ods, "csv": read_csv, "dbf": read_dbf}
 print(json.dumps(readers[sys.argv[1]](sys.argv[2]), ensure_ascii=False))

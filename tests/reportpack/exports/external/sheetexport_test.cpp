@@ -1,5 +1,6 @@
 #include "../sheetreport.h"
 
+#include "reportpack/exports/biffexport.h"
 #include "reportpack/exports/csvexport.h"
 #include "reportpack/exports/dbfexport.h"
 #include "reportpack/exports/exportrun.h"
@@ -153,6 +154,58 @@ TEST_F(SheetExportTest, XlsxWithoutPageBreaksAndWithASheetPerPage)
     EXPECT_EQ(strings(sheet[QStringLiteral("merges")]), (QStringList{"A1:D1", "A6:B6", "C6:D6"}));
 }
 
+TEST_F(SheetExportTest, BiffKeepsValuesTypesMergesFormatsAndLooks)
+{
+    TfrxBIFFExport filter;
+    filter.PageBreaks = true;
+    filter.GridLines = false;
+    const QJsonObject sheet = readBack(QStringLiteral("xls"), exportTo(filter, QStringLiteral("report.xls")));
+    expectCommonCells(sheet, "xls");
+    EXPECT_EQ(cellText(sheet, "D3").toStdString(), "d:2024-12-31T00:00:00");
+    EXPECT_EQ(sheet[QStringLiteral("formats")].toObject()[QStringLiteral("C3")].toString().toStdString(), "#,##0.00");
+    EXPECT_EQ(strings(sheet[QStringLiteral("breaks")]), QStringList{"6"});
+    EXPECT_EQ(strings(sheet[QStringLiteral("titleFont")]), (QStringList{"Arial", "14", "true"}));
+    EXPECT_FALSE(sheet[QStringLiteral("grid")].toBool());
+    const QStringList widths = strings(sheet[QStringLiteral("widths")]);
+    ASSERT_EQ(widths.size(), 4);
+    EXPECT_NEAR(widths[0].toDouble() / widths[1].toDouble(), 2.0, 0.05);
+}
+
+TEST_F(SheetExportTest, BiffLaysPagesOnSheetsAsTheDialogChose)
+{
+    // Each page has 6 rows.
+    const struct {
+        const char* choice;
+        bool singleSheet;
+        int chunkSize;
+        int pagesPerSheet;
+        const char* sheets;
+        const char* firstCellOfSecondSheet; // A1 of the second sheet, or "(none)"
+    } layouts[] = {
+        {"one sheet, no page breaks", true, 65535, 0, "Лист1", ""},
+        {"a sheet per page", false, 0, 0, "Лист1,Лист2", "s:Продажи, страница 2"},
+        {"whole pages within 8 rows", true, 8, -1, "Лист1,Лист2", "s:Продажи, страница 2"},
+        {"cut after exactly 8 rows", true, 8, 0, "Лист1,Лист2", "s:Яблоки"},
+        {"one page per sheet of 65535 rows", false, 65535, 1, "Лист1,Лист2", "s:Продажи, страница 2"},
+    };
+    for (const auto& layout : layouts) {
+        TfrxBIFFExport filter;
+        filter.SingleSheet = layout.singleSheet;
+        filter.ChunkSize = layout.chunkSize;
+        filter.PagesPerSheet = layout.pagesPerSheet;
+        const QString file = exportTo(filter, QString::fromUtf8(layout.choice) + QStringLiteral(".xls"));
+        const QJsonObject book = readBack(QStringLiteral("xls"), file);
+        EXPECT_EQ(strings(book[QStringLiteral("sheets")]).join(QLatin1Char(',')).toStdString(), layout.sheets) << layout.choice;
+        if (*layout.firstCellOfSecondSheet) {
+            const ProgramResult second = runProgram(python, {QStringLiteral("-c"),
+                QStringLiteral("import sys, xlrd; s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(1); "
+                               "print(s.cell_value(0, 0))"), file});
+            EXPECT_EQ(QStringLiteral("s:") + second.output.trimmed(), QString::fromUtf8(layout.firstCellOfSecondSheet))
+                << layout.choice;
+        }
+    }
+}
+
 TEST_F(SheetExportTest, ExcelXmlKeepsValuesTypesMergesAndBreaks)
 {
     TfrxXMLExport filter;
@@ -268,8 +321,9 @@ TEST_F(SheetExportTest, LibreOfficeOpensEveryFormatWithItsTextsAndNumbers)
     TfrxODSExport ods;
     TfrxCSVExport csv;
     TfrxDBFExport dbf;
+    TfrxBIFFExport biff;
     const QStringList workbooks = {exportTo(xlsx, QStringLiteral("book-xlsx.xlsx")), exportTo(xml, QStringLiteral("book-xml.xls")),
-                                   exportTo(ods, QStringLiteral("book-ods.ods"))};
+                                   exportTo(ods, QStringLiteral("book-ods.ods")), exportTo(biff, QStringLiteral("book-biff.xls"))};
     const QString converted = folder.filePath(QStringLiteral("converted"));
     ASSERT_TRUE(QDir().mkpath(converted));
     ASSERT_TRUE(convertToCsv(workbooks, converted));
@@ -287,6 +341,7 @@ TEST_F(SheetExportTest, LibreOfficeOpensEveryFormatWithItsTextsAndNumbers)
         {"book-xlsx", "\"Яблоки\";12;1,234.50;31.12.2024"},
         {"book-xml", "\"Яблоки\";12;1,234.50;31.12.2024"},
         {"book-ods", "\"Яблоки\";12;1,234.50;31.12.2024"},
+        {"book-biff", "\"Яблоки\";12;1,234.50;31.12.2024"},
         {"book-csv", "\"Яблоки\";12;\"1\u00A0234,50\";\"31.12.2024\""},
         {"book-dbf", "\"Яблоки\";\"12\";\"1\u00A0234,50\";\"31.12.2024\""},
     };
@@ -296,4 +351,32 @@ TEST_F(SheetExportTest, LibreOfficeOpensEveryFormatWithItsTextsAndNumbers)
         if (QByteArray(file.name) != "book-dbf")
             EXPECT_TRUE(text.contains(QStringLiteral("\"Продажи, страница 2\""))) << file.name;
     }
+}
+
+TEST_F(SheetExportTest, BiffDocumentPropertiesKeepEveryScript)
+{
+    if (const QString missing = libreOfficeMissing(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    TfrxBIFFExport filter;
+    filter.Properties.title = QStringLiteral("Отчёт о продажах");
+    filter.Properties.author = QStringLiteral("Иван Петров");
+    filter.Properties.subject = QStringLiteral("Квартал · 東京");
+    filter.Properties.keywords = QStringLiteral("продажи");
+    filter.Properties.category = QStringLiteral("Финансы");
+    filter.Properties.comment = QStringLiteral("Комментарий");
+    filter.Properties.company = QStringLiteral("ООО «Ромашка»");
+    const QString file = exportTo(filter, QStringLiteral("properties.xls"));
+    // LibreOffice reads the properties of the workbook and writes them into
+    // an XLSX file, whose properties openpyxl reads.
+    QTemporaryDir profile;
+    const ProgramResult converted = runProgram(QStringLiteral("soffice"),
+        {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(), QStringLiteral("--headless"),
+         QStringLiteral("--convert-to"), QStringLiteral("xlsx"), QStringLiteral("--outdir"), folder.filePath(QStringLiteral("lo")), file});
+    ASSERT_EQ(converted.exitCode, 0) << converted.errors.toStdString();
+    const QJsonObject properties = readBack(QStringLiteral("properties"), folder.filePath(QStringLiteral("lo/properties.xlsx")));
+    EXPECT_EQ(properties[QStringLiteral("title")].toString(), filter.Properties.title);
+    EXPECT_EQ(properties[QStringLiteral("creator")].toString(), filter.Properties.author);
+    EXPECT_EQ(properties[QStringLiteral("subject")].toString(), filter.Properties.subject);
+    EXPECT_EQ(properties[QStringLiteral("keywords")].toString(), filter.Properties.keywords);
+    EXPECT_EQ(properties[QStringLiteral("description")].toString(), filter.Properties.comment);
 }
