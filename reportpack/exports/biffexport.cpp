@@ -1,6 +1,7 @@
 #include "reportpack/exports/biffexport.h"
 
 #include "platform/atomicfile.h"
+#include "reportpack/exports/biffencryption.h"
 #include "reportpack/exports/biffrecords.h"
 #include "reportpack/exports/biffsharedstrings.h"
 #include "reportpack/exports/biffstyles.h"
@@ -201,8 +202,6 @@ QString TfrxBIFFExport::GetDescription() const
 bool TfrxBIFFExport::Start()
 {
     SuppressPageHeadersFooters = ExportDataMode == 0;
-    if (!Password.isEmpty())
-        throw FileWriteError(TargetFileName(), QStringLiteral("password protection of workbooks is not available in this build"));
     return TfrxSheetExport::Start();
 }
 
@@ -234,6 +233,11 @@ void TfrxBIFFExport::WriteBook(SheetBook& book, const QString& fileName)
     const std::unique_ptr<QTemporaryFile> workbook = createScratchFile(fileName);
     BiffStream stream(*workbook);
     stream.record(biff::BOF, BiffPayload().add16(0x0600).add16(0x0005).add16(0x0DBB).add16(0x07CC).add32(0).add32(6));
+    std::unique_ptr<BiffEncryption> encryption;
+    if (!Password.isEmpty()) {
+        encryption = std::make_unique<BiffEncryption>(Password.left(255));
+        stream.record(biff::FILEPASS, encryption->filePassBody());
+    }
     stream.record(biff::CODEPAGE, BiffPayload().add16(1200));
     stream.record(biff::WINDOW1, BiffPayload().add16(0).add16(0).add16(0x4000).add16(0x2000).add16(0x0038)
                                      .add16(0).add16(0).add16(1).add16(600));
@@ -250,6 +254,8 @@ void TfrxBIFFExport::WriteBook(SheetBook& book, const QString& fileName)
     BiffSheetWriter sheets(stream, strings, styles, survey.sheets, sheetOffsets, GridLines);
     book.play(sheets);
     stream.flush();
+    if (encryption && !encryption->encryptStream(*workbook))
+        throw FileWriteError(fileName, workbook->errorString());
     if (!workbook->flush())
         throw FileWriteError(fileName, workbook->errorString());
 

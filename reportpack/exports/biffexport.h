@@ -37,8 +37,8 @@ public:
     int ExportDataMode = 1;     // 0: no page breaks (page headers and footers left out); 1: page layout kept
     int ExportModePosition = 0; // the dialog's pages-per-sheet choice, 0 to 5
     BiffDocumentProperties Properties; // Title, Author, Keywords, Revision, AppName, Subject, Category, Company, Manager, Comment
-    // A password protects the file; this build cannot encrypt, so a
-    // non-empty one makes the export fail rather than write the file open.
+    // A non-empty password protects the file (RC4, as Excel 97 does); at
+    // most 255 characters count.
     QString Password;
 
     // The options dialog, set by the layer that owns the windows; without

@@ -54,6 +54,7 @@ constexpr int BOF = 0x0809;
 constexpr int EOF_ = 0x000A;
 constexpr int CONTINUE = 0x003C;
 constexpr int CODEPAGE = 0x0042;
+constexpr int FILEPASS = 0x002F;
 constexpr int WINDOW1 = 0x003D;
 constexpr int DATEMODE = 0x0022;
 constexpr int FONT = 0x0031;

@@ -380,3 +380,27 @@ TEST_F(SheetExportTest, BiffDocumentPropertiesKeepEveryScript)
     EXPECT_EQ(properties[QStringLiteral("keywords")].toString(), filter.Properties.keywords);
     EXPECT_EQ(properties[QStringLiteral("description")].toString(), filter.Properties.comment);
 }
+
+TEST_F(SheetExportTest, BiffPasswordEncryptsTheWorkbook)
+{
+    const ProgramResult check = runProgram(python, {QStringLiteral("-c"), QStringLiteral("import msoffcrypto")});
+    if (check.exitCode != 0)
+        GTEST_SKIP() << "msoffcrypto is not installed (Debian package python3-msoffcrypto-tool)";
+    TfrxBIFFExport filter;
+    filter.Password = QStringLiteral("пароль 1");
+    const QString file = exportTo(filter, QStringLiteral("protected.xls"));
+    // xlrd cannot read it as it is; with the password it reads every cell.
+    EXPECT_NE(runProgram(python, {readerScript(), QStringLiteral("xls"), file}).exitCode, 0);
+    const QString decrypt = QStringLiteral(
+        "import io, sys, msoffcrypto, xlrd\n"
+        "office = msoffcrypto.OfficeFile(open(sys.argv[1], 'rb'))\n"
+        "office.load_key(password=sys.argv[2])\n"
+        "plain = io.BytesIO()\n"
+        "office.decrypt(plain)\n"
+        "sheet = xlrd.open_workbook(file_contents=plain.getvalue()).sheet_by_index(0)\n"
+        "print(office.is_encrypted(), sheet.cell_value(0, 0), sheet.cell_value(2, 2), sep='|')\n");
+    const ProgramResult opened = runProgram(python, {QStringLiteral("-c"), decrypt, file, filter.Password});
+    EXPECT_EQ(opened.output.trimmed(), QStringLiteral("True|Продажи, страница 1|1234.5")) << opened.errors.toStdString();
+    const ProgramResult wrong = runProgram(python, {QStringLiteral("-c"), decrypt, file, QStringLiteral("другой")});
+    EXPECT_NE(wrong.exitCode, 0);
+}
