@@ -50,7 +50,7 @@ SheetBook::SheetBook(const SheetLayout& layout) : m_layout(layout)
 
 SheetBook::~SheetBook() = default;
 
-void SheetBook::addPage(const std::vector<SheetPageCell>& cells)
+void SheetBook::addPage(const std::vector<SheetPageCell>& cells, const std::vector<SheetPagePicture>& pictures)
 {
     const int group = m_layout.pagesPerSheet > 0 ? m_pageCount / m_layout.pagesPerSheet : 0;
     if (group >= int(m_groupColumns.size()))
@@ -79,6 +79,9 @@ void SheetBook::addPage(const std::vector<SheetPageCell>& cells)
         out << cell.bounds.left() << cell.bounds.top() << cell.bounds.right() << cell.bounds.bottom()
             << qint32(cell.style) << qint8(cell.value.kind) << cell.value.number << cell.value.text << cell.url;
     }
+    out << qint32(pictures.size());
+    for (const SheetPagePicture& picture : pictures)
+        out << picture.bounds.left() << picture.bounds.top() << picture.bounds.width() << picture.bounds.height() << picture.png;
     if (out.status() != QDataStream::Ok)
         throw FileWriteError(m_pages->fileName(), spillError(*m_pages));
     ++m_pageCount;
@@ -130,6 +133,14 @@ void SheetBook::playPage(SheetWriter& writer, QDataStream& in, SheetPlayState& s
             cell.style = 0;
         rectangles.push_back(cell.bounds);
     }
+    qint32 pictureCount = 0;
+    in >> pictureCount;
+    std::vector<SheetPagePicture> pictures(std::size_t(std::max(0, pictureCount)));
+    for (SheetPagePicture& picture : pictures) {
+        double left = 0, top = 0, width = 0, height = 0;
+        in >> left >> top >> width >> height >> picture.png;
+        picture.bounds = QRectF(left, top, width, height);
+    }
     if (in.status() != QDataStream::Ok)
         throw FileWriteError(m_pages->fileName(), QStringLiteral("the pages kept for the export cannot be read back"));
 
@@ -153,6 +164,11 @@ void SheetBook::playPage(SheetWriter& writer, QDataStream& in, SheetPlayState& s
         beginSheet();
     }
 
+    // A page without cells or pictures has nothing for the sheet, not even
+    // an empty row.
+    if (cells.empty() && pictures.empty())
+        return;
+
     const std::vector<GridPlacement> placements = placeOnGrid(rectangles, columns, rows);
     const int rowCount = std::max(1, rows.count() - 1);
     std::vector<bool> used(std::size_t(rowCount), !m_layout.deleteEmptyRows);
@@ -167,6 +183,20 @@ void SheetBook::playPage(SheetWriter& writer, QDataStream& in, SheetPlayState& s
             beginSheet();
         else if (m_layout.pageBreaks && state.sheetRow < m_layout.maximumRows)
             writer.addPageBreak(state.sheetRow);
+    }
+
+    // Each picture hangs from the last kept row and the column whose top
+    // and left edges lie at or above and left of its corner.
+    const auto lastEdgeAtOrBefore = [](const std::vector<double>& edges, double position) {
+        const auto after = std::upper_bound(edges.begin(), edges.end(), position);
+        return after == edges.begin() ? 0 : int(after - edges.begin()) - 1;
+    };
+    std::vector<int> pictureRows;
+    for (const SheetPagePicture& picture : pictures) {
+        int row = std::min(lastEdgeAtOrBefore(rows.positions(), picture.bounds.top()), rowCount - 1);
+        while (row > 0 && !used[std::size_t(row)])
+            --row;
+        pictureRows.push_back(row);
     }
 
     std::vector<OpenMerge> open;
@@ -223,6 +253,16 @@ void SheetBook::playPage(SheetWriter& writer, QDataStream& in, SheetPlayState& s
         const double height = rows.count() >= 2 ? rows.positions()[std::size_t(row) + 1] - rows.positions()[std::size_t(row)]
                                                 : m_layout.tolerance;
         writer.writeRow(state.sheetRow, height, rowCells);
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+            if (pictureRows[i] != row)
+                continue;
+            const QRectF& bounds = pictures[i].bounds;
+            const int column = std::min(lastEdgeAtOrBefore(columns.positions(), bounds.left()), int(state.widths.size()) - 1);
+            const double rowTop = rows.count() > 0 ? rows.positions()[std::size_t(row)] : 0;
+            const double columnLeft = columns.count() > 0 ? columns.positions()[std::size_t(column)] : 0;
+            writer.addPicture(state.sheetRow, column, QPointF(bounds.left() - columnLeft, bounds.top() - rowTop), bounds.size(),
+                              pictures[i].png);
+        }
         ++state.sheetRow;
         // The merges that started on this row count it too.
         for (OpenMerge& merge : open) {

@@ -23,6 +23,13 @@ struct SheetPageCell {
     QString url;
 };
 
+// A picture of a page (a PNG image of a picture or bar code object). It
+// floats over the cells where it lies and adds no column or row.
+struct SheetPagePicture {
+    QRectF bounds;
+    QByteArray png;
+};
+
 // One cell of a sheet row as writers get it.
 struct SheetCell {
     int column = 0;
@@ -48,6 +55,17 @@ public:
     virtual void writeRow(int row, double height, const std::vector<SheetCell>& cells) = 0;
     // A report page starts at row (never the first row of a sheet).
     virtual void addPageBreak(int row) { Q_UNUSED(row); }
+    // A picture whose top left corner lies offset (report units) from the
+    // top left corner of the cell at row and column, after that row was
+    // written; formats without pictures ignore it.
+    virtual void addPicture(int row, int column, const QPointF& offset, const QSizeF& size, const QByteArray& png)
+    {
+        Q_UNUSED(row);
+        Q_UNUSED(column);
+        Q_UNUSED(offset);
+        Q_UNUSED(size);
+        Q_UNUSED(png);
+    }
     virtual void endSheet() = 0;
 };
 
@@ -91,7 +109,7 @@ public:
 
     // Adds a page's cells. Throws FileWriteError when the temporary file
     // cannot take them.
-    void addPage(const std::vector<SheetPageCell>& cells);
+    void addPage(const std::vector<SheetPageCell>& cells, const std::vector<SheetPagePicture>& pictures = {});
     // Tells writer every sheet, row and cell; may be called again (formats
     // that need their column types first play the book twice).
     void play(SheetWriter& writer);

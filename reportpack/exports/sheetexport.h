@@ -15,6 +15,8 @@
 // Which objects become cells: text objects with a text, a frame or a fill.
 // Empty text objects without either only hold space on the page, and lines,
 // shapes, pictures and bar codes have no cell; none of them adds columns.
+// Formats that hold pictures get pictures and bar codes as images floating
+// where they lie.
 class TfrxSheetExport : public TfrxCustomExportFilter, public TfrxPageBreaksOption
 {
 public:
@@ -45,11 +47,14 @@ protected:
     virtual int MaximumColumns() const { return 16384; }
     // How pages become sheets, from the settings above.
     virtual SheetLayout Layout() const;
+    // Whether the format holds pictures (they are drawn for it then).
+    virtual bool HoldsPictures() const { return false; }
     // Writes book to fileName through CreateTargetFile(), and AddWrittenFile().
     virtual void WriteBook(SheetBook& book, const QString& fileName) = 0;
 
 private:
     std::unique_ptr<SheetBook> m_book;
     std::vector<SheetPageCell> m_cells;
+    std::vector<SheetPagePicture> m_pictures;
     QPointF m_pageOrigin;
 };

@@ -85,6 +85,23 @@ public:
         m_pendingMerges.erase(first, last);
     }
 
+    void addPicture(int row, int column, const QPointF& offset, const QSizeF& size, const QByteArray& png) override
+    {
+        lxw_image_options options = {};
+        options.x_offset = int32_t(std::lround(offset.x()));
+        options.y_offset = int32_t(std::lround(offset.y()));
+        // The image has whole pixels and says 3,780 dots a metre (96.01 per
+        // inch), which the library turns into its size: the scale brings it
+        // back to the object's size.
+        const double dpiCorrection = 3780 * 0.0254 / 96;
+        options.x_scale = size.width() / std::ceil(size.width()) * dpiCorrection;
+        options.y_scale = size.height() / std::ceil(size.height()) * dpiCorrection;
+        // The library copies the image; a picture it cannot take is left out.
+        worksheet_insert_image_buffer_opt(m_sheet, lxw_row_t(row), lxw_col_t(column),
+                                          reinterpret_cast<const unsigned char*>(png.constData()), std::size_t(png.size()),
+                                          &options);
+    }
+
     void addPageBreak(int row) override
     {
         // Excel keeps at most 1023 manual breaks a sheet.

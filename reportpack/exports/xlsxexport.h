@@ -11,8 +11,9 @@
 // Cells keep their values typed (numbers and dates with the number format
 // that shows them as the report did), fonts, fills, borders, alignment, word
 // wrap and rotation; objects spanning several cells are merged; a link
-// (URL) of an object becomes the cell's hyperlink; a page starts with a
-// page break when ExportPageBreaks is set.
+// (URL) of an object becomes the cell's hyperlink; pictures and bar codes
+// float where they lie; a page starts with a page break when
+// ExportPageBreaks is set.
 class TfrxXLSXExport final : public TfrxSheetExport
 {
 public:
@@ -26,5 +27,6 @@ public:
     QString GetDescription() const override;
 
 protected:
+    bool HoldsPictures() const override { return true; }
     void WriteBook(SheetBook& book, const QString& fileName) override;
 };

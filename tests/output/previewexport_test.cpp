@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <stdexcept>
 
 namespace {
@@ -141,12 +143,14 @@ TEST(PreviewExportTest, LongSpreadsheetExportsDropPageHeadersAndBreaks)
         auto filters = createExportFilters();
         TfrxCustomExportFilter& xlsx = *filters[15];
         TfrxCustomExportFilter& xml = *filters[1];
+        QTemporaryDir folder;
         for (TfrxCustomExportFilter* filter : {&xlsx, &xml}) {
             filter->ShowDialog = false;
+            filter->ShowProgress = false;
             filter->PageNumbers = QString::fromLatin1(c.pageNumbers);
-            // Neither format is written yet, so the run itself fails; the
-            // settings are made before it starts and stay on the filter.
-            EXPECT_FALSE(prepared.exportWith(*filter));
+            filter->FileName = folder.filePath(QStringLiteral("long") + filter->DefaultExt);
+            // The settings are made before the run starts and stay on the filter.
+            EXPECT_TRUE(prepared.exportWith(*filter));
         }
         EXPECT_EQ(xlsx.SuppressPageHeadersFooters, c.isLong);
         EXPECT_EQ(dynamic_cast<TfrxPageBreaksOption&>(xml).ExportPageBreaks, !c.isLong);

@@ -7,6 +7,10 @@
 #include "reportfile/bands.h"
 #include "reportfile/memoview.h"
 #include "reportfile/reportpage.h"
+#include "reportfile/views.h"
+
+#include <QBuffer>
+#include <QImage>
 
 #include <QRectF>
 
@@ -51,6 +55,7 @@ inline void setFormat(TfrxMemoView& memo, int kind, const QString& format)
 //   row 5  empty space of the page
 //   row 6  "строка 1" CR LF CR LF "строка 3" merged A6:B6 | link "Сайт" merged C6:D6
 //   (a text object with a slightly jittered left edge stays in column A)
+//   a 40 x 30 picture floats in C6, 10 units right and 5 down of its corner
 // Content::ValuesOnly leaves out all but the two rows of values.
 enum class Content { Everything, ValuesOnly };
 
@@ -101,6 +106,15 @@ inline std::unique_ptr<TfrxReportPage> tablePage(int number, Content content = C
         addText(*band, QRectF(0, 120, 240, 50), QStringLiteral("строка 1\r\n\r\nстрока 3"));
         TfrxMemoView* link = addText(*band, QRectF(240, 120, 160, 50), QStringLiteral("Сайт & ссылка"));
         link->URL = QStringLiteral("https://example.org/a b?x=1&y=2");
+        auto* picture = band->CreateChild<TfrxPictureView>(TfrxNaming::Unnamed);
+        picture->SetBounds(250, 125, 40, 30);
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(QColor(40, 60, 200));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        picture->Picture.SetGraphic(QStringLiteral("TPngImage"), png);
     }
     return page;
 }

@@ -142,6 +142,25 @@ TEST_F(SheetExportTest, XlsxKeepsValuesTypesMergesFormatsAndLooks)
     EXPECT_NEAR(widths[0].toDouble() / widths[1].toDouble(), 2.0, 0.15);
 }
 
+TEST_F(SheetExportTest, XlsxPicturesFloatWhereTheyLie)
+{
+    TfrxXLSXExport filter;
+    const QString file = exportTo(filter, QStringLiteral("pictures.xlsx"));
+    // One image a page, anchored at C6 and C12 with the picture's offset
+    // (in EMU, 9525 a pixel) and size.
+    const ProgramResult anchors = runProgram(python, {QStringLiteral("-c"), QStringLiteral(
+        "import re, sys, zipfile\n"
+        "book = zipfile.ZipFile(sys.argv[1])\n"
+        "print(any(n.startswith('xl/media/') for n in book.namelist()))\n"
+        "drawing = book.read('xl/drawings/drawing1.xml').decode()\n"
+        "for anchor in re.findall(r'<xdr:from>(.*?)</xdr:from>', drawing):\n"
+        "    print(','.join(re.findall(r'>(\\d+)<', anchor)))\n"
+        "print(','.join(re.findall(r'<a:ext cx=\"(\\d+)\" cy=\"(\\d+)\"', drawing)[0]))\n"), file});
+    ASSERT_EQ(anchors.exitCode, 0) << anchors.errors.toStdString();
+    EXPECT_EQ(anchors.output.trimmed().split(QLatin1Char('\n')),
+              (QStringList{"True", "2,95250,5,47625", "2,95250,11,47625", "381000,285750"}));
+}
+
 TEST_F(SheetExportTest, XlsxWithoutPageBreaksAndWithASheetPerPage)
 {
     TfrxXLSXExport filter;
@@ -348,8 +367,9 @@ TEST_F(SheetExportTest, LibreOfficeOpensEveryFormatWithItsTextsAndNumbers)
     for (const auto& file : expected) {
         const QString text = fileText(QDir(converted).filePath(QLatin1String(file.name) + QStringLiteral(".csv")));
         EXPECT_TRUE(text.contains(QString::fromUtf8(file.row))) << file.name << "\n" << text.toStdString();
-        if (QByteArray(file.name) != "book-dbf")
+        if (QByteArray(file.name) != "book-dbf") {
             EXPECT_TRUE(text.contains(QStringLiteral("\"Продажи, страница 2\""))) << file.name;
+        }
     }
 }
 
