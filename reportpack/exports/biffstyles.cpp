@@ -3,6 +3,7 @@
 #include "reportpack/exports/biffrecords.h"
 #include "reportpack/exports/sheetstyle.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -83,11 +84,10 @@ BiffStyles::BiffStyles(const SheetStyles& styles) : m_styles(styles)
 
         int format = 0;
         if (!style.numberFormat.isEmpty()) {
-            format = m_formats.value(style.numberFormat, 0);
-            if (format == 0) {
-                format = 164 + int(m_formats.size());
-                m_formats.insert(style.numberFormat, format);
-            }
+            const auto known = std::find(m_formatCodes.begin(), m_formatCodes.end(), style.numberFormat);
+            format = 164 + int(known - m_formatCodes.begin());
+            if (known == m_formatCodes.end())
+                m_formatCodes.push_back(style.numberFormat);
         }
         m_formatOfStyle.push_back(format);
 
@@ -158,8 +158,8 @@ void BiffStyles::write(BiffStream& stream) const
     for (const QByteArray& font : m_fonts)
         stream.record(biff::FONT, font);
 
-    for (auto format = m_formats.constBegin(); format != m_formats.constEnd(); ++format)
-        stream.record(biff::FORMAT, BiffPayload().add16(format.value()).addString(format.key()));
+    for (std::size_t i = 0; i < m_formatCodes.size(); ++i)
+        stream.record(biff::FORMAT, BiffPayload().add16(164 + int(i)).addString(m_formatCodes[i]));
 
     for (int i = 0; i < defaultXf; ++i)
         stream.record(biff::XF, plainXf(true));

@@ -33,7 +33,7 @@ private:
     std::vector<quint32> m_palette;           // index 8 + i
     std::vector<QByteArray> m_fonts;          // FONT bodies of the styles' fonts
     std::vector<int> m_fontOfStyle;           // font record index, 4 skipped
-    QHash<QString, int> m_formats;            // format code -> index from 164
+    std::vector<QString> m_formatCodes;       // index 164 + i, in order of first use
     std::vector<int> m_formatOfStyle;
     std::vector<QByteArray> m_xfs;            // XF bodies of the styles
 };

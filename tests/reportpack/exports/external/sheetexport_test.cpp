@@ -21,6 +21,9 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <functional>
+#include <memory>
+
 namespace {
 
 const QString python = QStringLiteral("/usr/bin/python3");
@@ -423,4 +426,41 @@ TEST_F(SheetExportTest, BiffPasswordEncryptsTheWorkbook)
     EXPECT_EQ(opened.output.trimmed(), QStringLiteral("True|Продажи, страница 1|1234.5")) << opened.errors.toStdString();
     const ProgramResult wrong = runProgram(python, {QStringLiteral("-c"), decrypt, file, QStringLiteral("другой")});
     EXPECT_NE(wrong.exitCode, 0);
+}
+
+TEST_F(SheetExportTest, ZippedFormatsMatchTheirReferenceParts)
+{
+    // The parts that hold the sheet, taken out of the archive by Python's
+    // zipfile; the other parts are the library's own or carry dates.
+    const struct {
+        const char* reference;
+        std::function<std::unique_ptr<TfrxSheetExport>()> make;
+        const char* file;
+        const char* part;
+    } cases[] = {
+        {"xlsx01-sheet1.xml", [] { return std::make_unique<TfrxXLSXExport>(); }, "book.xlsx", "xl/worksheets/sheet1.xml"},
+        {"xlsx01-styles.xml", [] { return std::make_unique<TfrxXLSXExport>(); }, "book.xlsx", "xl/styles.xml"},
+        {"ods01-content.xml", [] { return std::make_unique<TfrxODSExport>(); }, "book.ods", "content.xml"},
+    };
+    const bool update = qEnvironmentVariableIsSet("LARKSPUR_UPDATE_REFERENCES");
+    for (const auto& row : cases) {
+        std::unique_ptr<TfrxSheetExport> filter = row.make();
+        const QString file = exportTo(*filter, QLatin1String(row.reference) + QLatin1String(row.file));
+        QProcess unzip;
+        unzip.start(python, {QStringLiteral("-c"),
+                             QStringLiteral("import sys, zipfile; sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))"),
+                             file, QLatin1String(row.part)});
+        ASSERT_TRUE(unzip.waitForFinished(60000));
+        const QByteArray actual = unzip.readAllStandardOutput();
+        ASSERT_FALSE(actual.isEmpty()) << row.reference;
+        const QString reference = QStringLiteral(LARKSPUR_TEST_DATA "/reportpack/exports/data/sheets/") + QLatin1String(row.reference);
+        QFile expected(reference);
+        if (update) {
+            ASSERT_TRUE(expected.open(QIODevice::WriteOnly));
+            expected.write(actual);
+            continue;
+        }
+        ASSERT_TRUE(expected.open(QIODevice::ReadOnly)) << row.reference;
+        EXPECT_TRUE(actual == expected.readAll()) << row.reference << " differs from its reference";
+    }
 }
