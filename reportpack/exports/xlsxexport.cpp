@@ -143,7 +143,7 @@ private:
         const SheetValue& value = *cell.value;
         if (cell.url && isWebLink(*cell.url)) {
             // The library escapes the address itself, so it gets it as it is.
-            const QByteArray text = value.text.toUtf8();
+            const QByteArray text = cellText(value.text);
             if (worksheet_write_url_opt(m_sheet, r, c, cell.url->toUtf8().constData(), cellFormat,
                                         text.constData(), nullptr) == LXW_NO_ERROR)
                 return;
@@ -153,7 +153,14 @@ private:
         else if (value.text.isEmpty())
             worksheet_write_blank(m_sheet, r, c, cellFormat);
         else
-            worksheet_write_string(m_sheet, r, c, value.text.toUtf8().constData(), cellFormat);
+            worksheet_write_string(m_sheet, r, c, cellText(value.text).constData(), cellFormat);
+    }
+
+    // A cell holds at most 32,767 characters; the library refuses longer
+    // texts outright, which would lose all of it.
+    static QByteArray cellText(const QString& text)
+    {
+        return (text.size() > 32767 ? text.left(32767) : text).toUtf8();
     }
 
     // "@3" (a page of the report) and "#name" (a place in the preview) lead

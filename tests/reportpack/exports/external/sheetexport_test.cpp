@@ -164,6 +164,17 @@ TEST_F(SheetExportTest, XlsxPicturesFloatWhereTheyLie)
               (QStringList{"True", "2,95250,5,47625", "2,95250,11,47625", "381000,285750"}));
 }
 
+TEST_F(SheetExportTest, XlsxKeepsWhatACellHoldsOfAVeryLongText)
+{
+    pages.clear();
+    pages.push_back(sheetreport::tablePage(1, sheetreport::Content::ValuesOnly));
+    TfrxComponent* band = pages.front()->Objects().front().get();
+    sheetreport::addText(*band, QRectF(0, 100, 400, 20), QString(40000, QLatin1Char('x')));
+    TfrxXLSXExport filter;
+    const QJsonObject sheet = readBack(QStringLiteral("xlsx"), exportTo(filter, QStringLiteral("long.xlsx")));
+    EXPECT_EQ(cellText(sheet, "A4"), QStringLiteral("s:") + QString(32767, QLatin1Char('x')));
+}
+
 TEST_F(SheetExportTest, XlsxWithoutPageBreaksAndWithASheetPerPage)
 {
     TfrxXLSXExport filter;
