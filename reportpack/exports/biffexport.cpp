@@ -1,6 +1,7 @@
 #include "reportpack/exports/biffexport.h"
 
 #include "platform/atomicfile.h"
+#include "reportfile/report.h"
 #include "reportpack/exports/biffencryption.h"
 #include "reportpack/exports/biffrecords.h"
 #include "reportpack/exports/biffsharedstrings.h"
@@ -10,6 +11,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryFile>
 
 #include <cmath>
@@ -202,6 +204,13 @@ QString TfrxBIFFExport::GetDescription() const
 bool TfrxBIFFExport::Start()
 {
     SuppressPageHeadersFooters = ExportDataMode == 0;
+    // Run for another command (mail) without a name: the report's name in
+    // the temporary folder, as that command takes the file from there.
+    if (SlaveExport && FileName.isEmpty()) {
+        const QString reportName = Report ? QFileInfo(Report->FileName()).completeBaseName() : QString();
+        FileName = QDir(QDir::tempPath()).filePath((reportName.isEmpty() ? QStringLiteral("report") : reportName) + DefaultExt);
+        ExistingTarget = ExistingFile::KeepAndNumber;
+    }
     return TfrxSheetExport::Start();
 }
 

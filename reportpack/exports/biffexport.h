@@ -49,7 +49,9 @@ public:
     QString GetDescription() const override;
     bool ShowModal() override { return OptionsDialog ? OptionsDialog(*this) : true; }
 
-    // Leaves out page headers and footers when ExportDataMode is 0.
+    // Leaves out page headers and footers when ExportDataMode is 0. Run for
+    // another command (SlaveExport) without a FileName, it writes into the
+    // system's temporary folder under the report file's name with ".xls".
     bool Start() override;
 
 protected:

@@ -1,5 +1,6 @@
 #include "sheetreport.h"
 
+#include "reportfile/report.h"
 #include "reportpack/exports/biffexport.h"
 #include "reportpack/exports/csvexport.h"
 #include "reportpack/exports/dbfexport.h"
@@ -8,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -103,4 +106,22 @@ TEST(SheetReferenceTest, EachFormatFeatureMatchesItsReferenceFile)
         EXPECT_TRUE(actual == expected.readAll()) << row.reference << " differs from its reference; "
                                                   << "LARKSPUR_UPDATE_REFERENCES=1 writes it anew after a wanted change";
     }
+}
+
+TEST(SheetReferenceTest, BiffForAnotherCommandWritesIntoTheTemporaryFolder)
+{
+    TfrxReport report;
+    report.SetFileName(QStringLiteral("/nowhere/Продажи за квартал.fr3"));
+    const sheetreport::PageList pages = sheetreport::twoPages();
+    TfrxBIFFExport filter;
+    filter.SlaveExport = true;
+    filter.ShowProgress = false;
+    filter.Report = &report;
+    exportPages(filter, int(pages.size()), sheetreport::pageGetter(pages));
+    ASSERT_EQ(filter.WrittenFiles().size(), 1);
+    const QString written = filter.WrittenFiles().constFirst();
+    EXPECT_EQ(QFileInfo(written).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+    EXPECT_TRUE(QFileInfo(written).fileName().startsWith(QStringLiteral("Продажи за квартал")));
+    EXPECT_TRUE(written.endsWith(QStringLiteral(".xls")));
+    QFile::remove(written);
 }
