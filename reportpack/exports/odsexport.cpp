@@ -6,6 +6,7 @@
 #include "reportpack/exports/temporarytarget.h"
 #include "reportpack/script/delphiformat.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -130,65 +131,151 @@ public:
 
     void writeRow(int row, double height, const std::vector<SheetCell>& cells) override
     {
-        QString xml = QStringLiteral("<table:table-row table:style-name=\"%1\">").arg(rowStyle(height, row == m_breakAt));
+        flushRow();
+        m_rowStart = QStringLiteral("<table:table-row table:style-name=\"%1\">").arg(rowStyle(height, row == m_breakAt));
         int column = 0;
         for (const SheetCell& cell : cells) {
             if (cell.column > column)
-                xml += QStringLiteral("<table:table-cell table:number-columns-repeated=\"%1\"/>").arg(cell.column - column);
+                m_row.push_back({column, cell.column - column, QStringLiteral("<table:table-cell/>")});
             column = cell.column + 1;
-            if (cell.covered) {
-                xml += QStringLiteral("<table:covered-table-cell table:style-name=\"ce%1\"/>").arg(cell.style);
-                continue;
-            }
-            xml += QStringLiteral("<table:table-cell table:style-name=\"ce%1\"").arg(cell.style);
-            if (cell.columnSpan > 1 || cell.rowSpan > 1)
-                xml += QStringLiteral(" table:number-columns-spanned=\"%1\" table:number-rows-spanned=\"%2\"")
-                           .arg(cell.columnSpan).arg(cell.rowSpan);
-            if (!cell.value || cell.value->text.isEmpty()) {
-                xml += QLatin1String("/>");
-                continue;
-            }
-            const SheetValue& value = *cell.value;
-            if (value.kind == SheetValue::Kind::Number)
-                xml += QStringLiteral(" office:value-type=\"float\" office:value=\"%1\"").arg(QString::number(value.number, 'g', 17));
-            else if (value.kind == SheetValue::Kind::DateTime)
-                xml += QStringLiteral(" office:value-type=\"date\" office:date-value=\"%1\"")
-                           .arg(fromDelphiDateTime(value.number).toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")));
-            else
-                xml += QLatin1String(" office:value-type=\"string\"");
-            xml += QLatin1Char('>');
-            const QString* url = cell.url && !cell.url->isEmpty() && !cell.url->startsWith(QLatin1Char('@'))
-                                         && !cell.url->startsWith(QLatin1Char('#'))
-                                     ? cell.url
-                                     : nullptr;
-            // Every line is a paragraph, the empty ones too.
-            QString text = value.text;
-            text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-            text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-            for (const QStringView line : QStringView(text).split(u'\n'))
-                xml += paragraph(line, url);
-            xml += QLatin1String("</table:table-cell>");
+            m_row.push_back({cell.column, 1, cellXml(cell)});
         }
         if (cells.empty())
-            xml += QLatin1String("<table:table-cell/>");
-        put(xml + QLatin1String("</table:table-row>\n"));
+            m_row.push_back({0, 1, QStringLiteral("<table:table-cell/>")});
+    }
+
+    void addPicture(int, int column, const QPointF& offset, const QSizeF& size, const QByteArray& png) override
+    {
+        const QString frame = QStringLiteral("<draw:frame draw:z-index=\"0\" draw:name=\"Picture %1\" svg:x=\"%2\" svg:y=\"%3\" "
+                                             "svg:width=\"%4\" svg:height=\"%5\"><draw:image xlink:href=\"%6\" "
+                                             "xlink:type=\"simple\" xlink:show=\"embed\" xlink:actuate=\"onLoad\"/></draw:frame>")
+                                  .arg(++m_pictureCount)
+                                  .arg(inches(offset.x()), inches(offset.y()), inches(size.width()), inches(size.height()),
+                                       pictureName(png));
+        // The frame goes into the cell of its column, made where the row
+        // has only a gap or nothing there.
+        const int last = m_row.empty() ? 0 : m_row.back().column + m_row.back().repeat;
+        if (column >= last) {
+            if (column > last)
+                m_row.push_back({last, column - last, QStringLiteral("<table:table-cell/>")});
+            m_row.push_back({column, 1, QStringLiteral("<table:table-cell/>")});
+        }
+        for (std::size_t i = 0; i < m_row.size(); ++i) {
+            RowPart& part = m_row[i];
+            if (column < part.column || column >= part.column + part.repeat)
+                continue;
+            if (part.repeat > 1) {
+                const RowPart gap = part;
+                std::vector<RowPart> split;
+                if (column > gap.column)
+                    split.push_back({gap.column, column - gap.column, gap.xml});
+                split.push_back({column, 1, gap.xml});
+                if (gap.column + gap.repeat > column + 1)
+                    split.push_back({column + 1, gap.column + gap.repeat - column - 1, gap.xml});
+                m_row.erase(m_row.begin() + qsizetype(i));
+                m_row.insert(m_row.begin() + qsizetype(i), split.begin(), split.end());
+                continue; // the single cell comes up next
+            }
+            if (part.xml.endsWith(QLatin1String("/>"))) {
+                const bool covered = part.xml.startsWith(QLatin1String("<table:covered-table-cell"));
+                part.xml.chop(2);
+                part.xml += QLatin1Char('>') + frame
+                          + (covered ? QLatin1String("</table:covered-table-cell>") : QLatin1String("</table:table-cell>"));
+            } else {
+                part.xml.insert(part.xml.indexOf(QLatin1Char('>')) + 1, frame);
+            }
+            break;
+        }
     }
 
     void addPageBreak(int row) override { m_breakAt = row; }
 
-    void endSheet() override { put(QStringLiteral("</table:table>\n")); }
+    void endSheet() override
+    {
+        flushRow();
+        put(QStringLiteral("</table:table>\n"));
+    }
+
+    // The pictures of the book, each distinct image once, by its name in
+    // the archive.
+    const std::vector<std::pair<QString, QByteArray>>& pictures() const { return m_pictures; }
 
     // The automatic styles of columns and rows that the sheets used.
     QString layoutStyles() const { return m_layoutStyles; }
 
+    // Writes all that is pending.
     void flush()
     {
-        // The temporary file's errors are checked when it is read back.
-        m_body.write(m_buffer);
-        m_buffer.clear();
+        flushRow();
+        writeBuffer();
     }
 
 private:
+    // A cell of the pending row, or a run of empty cells (repeat > 1).
+    struct RowPart {
+        int column;
+        int repeat;
+        QString xml;
+    };
+
+    // A row stays open until the next one, so that pictures hanging from
+    // it can go into its cells.
+    void flushRow()
+    {
+        if (m_rowStart.isEmpty())
+            return;
+        QString xml = m_rowStart;
+        for (const RowPart& part : m_row) {
+            if (part.repeat > 1 && part.xml == QLatin1String("<table:table-cell/>"))
+                xml += QStringLiteral("<table:table-cell table:number-columns-repeated=\"%1\"/>").arg(part.repeat);
+            else
+                xml += part.xml;
+        }
+        put(xml + QLatin1String("</table:table-row>\n"));
+        m_rowStart.clear();
+        m_row.clear();
+    }
+
+    QString pictureName(const QByteArray& png)
+    {
+        const QByteArray digest = QCryptographicHash::hash(png, QCryptographicHash::Sha1);
+        QString& name = m_pictureNames[digest];
+        if (name.isEmpty()) {
+            name = QStringLiteral("Pictures/image%1.png").arg(m_pictures.size() + 1);
+            m_pictures.push_back({name, png});
+        }
+        return name;
+    }
+
+    static QString cellXml(const SheetCell& cell)
+    {
+        if (cell.covered)
+            return QStringLiteral("<table:covered-table-cell table:style-name=\"ce%1\"/>").arg(cell.style);
+        QString xml = QStringLiteral("<table:table-cell table:style-name=\"ce%1\"").arg(cell.style);
+        if (cell.columnSpan > 1 || cell.rowSpan > 1)
+            xml += QStringLiteral(" table:number-columns-spanned=\"%1\" table:number-rows-spanned=\"%2\"")
+                       .arg(cell.columnSpan).arg(cell.rowSpan);
+        if (!cell.value || cell.value->text.isEmpty())
+            return xml + QLatin1String("/>");
+        const SheetValue& value = *cell.value;
+        if (value.kind == SheetValue::Kind::Number)
+            xml += QStringLiteral(" office:value-type=\"float\" office:value=\"%1\"").arg(QString::number(value.number, 'g', 17));
+        else if (value.kind == SheetValue::Kind::DateTime)
+            xml += QStringLiteral(" office:value-type=\"date\" office:date-value=\"%1\"")
+                       .arg(fromDelphiDateTime(value.number).toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")));
+        else
+            xml += QLatin1String(" office:value-type=\"string\"");
+        xml += QLatin1Char('>');
+        const QString* url = cell.url && !cell.url->isEmpty() && !cell.url->startsWith(QLatin1Char('@'))
+                                     && !cell.url->startsWith(QLatin1Char('#'))
+                                 ? cell.url
+                                 : nullptr;
+        // Every line is a paragraph, the empty ones too.
+        for (const QStringView line : QStringView(value.text).split(u'\n'))
+            xml += paragraph(line, url);
+        return xml + QLatin1String("</table:table-cell>");
+    }
+
     QString columnStyle(double width)
     {
         const QString size = inches(width);
@@ -220,7 +307,14 @@ private:
     {
         m_buffer += text.toUtf8();
         if (m_buffer.size() >= 1 << 16)
-            flush();
+            writeBuffer();
+    }
+
+    void writeBuffer()
+    {
+        // The temporary file's errors are checked when it is read back.
+        m_body.write(m_buffer);
+        m_buffer.clear();
     }
 
     QIODevice& m_body;
@@ -229,6 +323,11 @@ private:
     QHash<QString, QString> m_rowStyles;
     QString m_layoutStyles;
     int m_breakAt = -1;
+    QString m_rowStart;
+    std::vector<RowPart> m_row;
+    int m_pictureCount = 0;
+    QHash<QByteArray, QString> m_pictureNames;
+    std::vector<std::pair<QString, QByteArray>> m_pictures;
 };
 
 const char contentHead[] =
@@ -239,16 +338,23 @@ const char contentHead[] =
     "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
     "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
     "xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\" "
-    "xmlns:xlink=\"http://www.w3.org/1999/xlink\" office:version=\"1.2\">\n"
+    "xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+    "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
+    "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" office:version=\"1.2\">\n"
     "<office:automatic-styles>\n";
 
-const char manifest[] =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.2\">\n"
-    " <manifest:file-entry manifest:full-path=\"/\" manifest:version=\"1.2\" "
-    "manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/>\n"
-    " <manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>\n"
-    "</manifest:manifest>\n";
+// The manifest, with an entry for each picture.
+QByteArray manifestOf(const std::vector<std::pair<QString, QByteArray>>& pictures)
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                     "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.2\">\n"
+                     " <manifest:file-entry manifest:full-path=\"/\" manifest:version=\"1.2\" "
+                     "manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/>\n"
+                     " <manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>\n";
+    for (const auto& picture : pictures)
+        xml += " <manifest:file-entry manifest:full-path=\"" + picture.first.toUtf8() + "\" manifest:media-type=\"image/png\"/>\n";
+    return xml + "</manifest:manifest>\n";
+}
 
 void checkedWrite(QIODevice& device, const QByteArray& bytes, const QString& fileName)
 {
@@ -352,11 +458,14 @@ void TfrxODSExport::WriteBook(SheetBook& book, const QString& fileName)
     if (!content->flush())
         throw FileWriteError(fileName, content->errorString());
 
+    const QByteArray manifest = manifestOf(writer.pictures());
     AddWrittenFile(writeThroughTemporaryFile(std::move(target), fileName, [&](const QString& temporaryName) {
         ZipArchive archive(temporaryName, fileName);
         archive.addBytes("mimetype", mimeType, sizeof mimeType - 1, true);
-        archive.addBytes("META-INF/manifest.xml", manifest, sizeof manifest - 1, false);
+        archive.addBytes("META-INF/manifest.xml", manifest.constData(), std::size_t(manifest.size()), false);
         archive.addFile("content.xml", content->fileName());
+        for (const auto& [name, png] : writer.pictures())
+            archive.addBytes(name.toUtf8().constData(), png.constData(), std::size_t(png.size()), true);
         archive.close();
     }));
 }

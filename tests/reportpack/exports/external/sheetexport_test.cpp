@@ -475,3 +475,34 @@ TEST_F(SheetExportTest, ZippedFormatsMatchTheirReferenceParts)
         EXPECT_TRUE(actual == expected.readAll()) << row.reference << " differs from its reference";
     }
 }
+
+TEST_F(SheetExportTest, OdsPicturesFloatInTheirCells)
+{
+    if (const QString missing = libreOfficeMissing(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    TfrxODSExport filter;
+    const QString file = exportTo(filter, QStringLiteral("pictures.ods"));
+    // The same image on both pages is stored once; each page's frame sits in
+    // its C6 cell (the fifth part of the row: A6 merged, B6 covered, C6).
+    const ProgramResult parts = runProgram(python, {QStringLiteral("-c"), QStringLiteral(
+        "import re, sys, zipfile\n"
+        "book = zipfile.ZipFile(sys.argv[1])\n"
+        "print(sorted(n for n in book.namelist() if n.startswith('Pictures/')))\n"
+        "print('Pictures/image1.png' in book.read('META-INF/manifest.xml').decode())\n"
+        "content = book.read('content.xml').decode()\n"
+        "print(len(re.findall(r'<table:table-cell[^>]*office:value-type=\"string\"><draw:frame', content)))\n"
+        "print(re.search(r'svg:x=\"([^\"]+)\" svg:y=\"([^\"]+)\"', content).groups())\n"), file});
+    ASSERT_EQ(parts.exitCode, 0) << parts.errors.toStdString();
+    EXPECT_EQ(parts.output.trimmed().split(QLatin1Char('\n')),
+              (QStringList{"['Pictures/image1.png']", "True", "2", "('0.1042in', '0.0521in')"}));
+    // LibreOffice reads the pictures: its own XLSX of the file has them.
+    QTemporaryDir profile;
+    const ProgramResult converted = runProgram(QStringLiteral("soffice"),
+        {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(), QStringLiteral("--headless"),
+         QStringLiteral("--convert-to"), QStringLiteral("xlsx"), QStringLiteral("--outdir"), folder.filePath(QStringLiteral("lo")), file});
+    ASSERT_EQ(converted.exitCode, 0) << converted.errors.toStdString();
+    const ProgramResult media = runProgram(python, {QStringLiteral("-c"),
+        QStringLiteral("import sys, zipfile; print(sum(n.startswith('xl/media/') for n in zipfile.ZipFile(sys.argv[1]).namelist()) > 0)"),
+        folder.filePath(QStringLiteral("lo/pictures.xlsx"))});
+    EXPECT_EQ(media.output.trimmed(), QStringLiteral("True"));
+}
