@@ -324,17 +324,22 @@ QString libreOfficeMissing()
                : QString();
 }
 
-bool convertToCsv(const QStringList& files, const QString& outputFolder, const QString& infilter = QString())
+bool convertWithLibreOffice(const QStringList& files, const QString& target, const QString& outputFolder,
+                            const QString& infilter = QString())
 {
     QTemporaryDir profile;
     QStringList arguments = {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
                              QStringLiteral("--headless")};
     if (!infilter.isEmpty())
         arguments << QStringLiteral("--infilter=") + infilter;
-    arguments << QStringLiteral("--convert-to") << QStringLiteral("csv:Text - txt - csv (StarCalc):59,34,76,1")
-              << QStringLiteral("--outdir") << outputFolder << files;
+    arguments << QStringLiteral("--convert-to") << target << QStringLiteral("--outdir") << outputFolder << files;
     const ProgramResult result = runProgram(QStringLiteral("soffice"), arguments);
     return result.exitCode == 0;
+}
+
+bool convertToCsv(const QStringList& files, const QString& outputFolder, const QString& infilter = QString())
+{
+    return convertWithLibreOffice(files, QStringLiteral("csv:Text - txt - csv (StarCalc):59,34,76,1"), outputFolder, infilter);
 }
 
 QString fileText(const QString& name)
@@ -402,11 +407,7 @@ TEST_F(SheetExportTest, BiffDocumentPropertiesKeepEveryScript)
     const QString file = exportTo(filter, QStringLiteral("properties.xls"));
     // LibreOffice reads the properties of the workbook and writes them into
     // an XLSX file, whose properties openpyxl reads.
-    QTemporaryDir profile;
-    const ProgramResult converted = runProgram(QStringLiteral("soffice"),
-        {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(), QStringLiteral("--headless"),
-         QStringLiteral("--convert-to"), QStringLiteral("xlsx"), QStringLiteral("--outdir"), folder.filePath(QStringLiteral("lo")), file});
-    ASSERT_EQ(converted.exitCode, 0) << converted.errors.toStdString();
+    ASSERT_TRUE(convertWithLibreOffice({file}, QStringLiteral("xlsx"), folder.filePath(QStringLiteral("lo"))));
     const QJsonObject properties = readBack(QStringLiteral("properties"), folder.filePath(QStringLiteral("lo/properties.xlsx")));
     EXPECT_EQ(properties[QStringLiteral("title")].toString(), filter.Properties.title);
     EXPECT_EQ(properties[QStringLiteral("creator")].toString(), filter.Properties.author);
@@ -496,11 +497,7 @@ TEST_F(SheetExportTest, OdsPicturesFloatInTheirCells)
     EXPECT_EQ(parts.output.trimmed().split(QLatin1Char('\n')),
               (QStringList{"['Pictures/image1.png']", "True", "2", "('0.1042in', '0.0521in')"}));
     // LibreOffice reads the pictures: its own XLSX of the file has them.
-    QTemporaryDir profile;
-    const ProgramResult converted = runProgram(QStringLiteral("soffice"),
-        {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(), QStringLiteral("--headless"),
-         QStringLiteral("--convert-to"), QStringLiteral("xlsx"), QStringLiteral("--outdir"), folder.filePath(QStringLiteral("lo")), file});
-    ASSERT_EQ(converted.exitCode, 0) << converted.errors.toStdString();
+    ASSERT_TRUE(convertWithLibreOffice({file}, QStringLiteral("xlsx"), folder.filePath(QStringLiteral("lo"))));
     const ProgramResult media = runProgram(python, {QStringLiteral("-c"),
         QStringLiteral("import sys, zipfile; print(sum(n.startswith('xl/media/') for n in zipfile.ZipFile(sys.argv[1]).namelist()) > 0)"),
         folder.filePath(QStringLiteral("lo/pictures.xlsx"))});
