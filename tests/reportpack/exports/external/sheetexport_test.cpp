@@ -503,3 +503,47 @@ TEST_F(SheetExportTest, OdsPicturesFloatInTheirCells)
         folder.filePath(QStringLiteral("lo/pictures.xlsx"))});
     EXPECT_EQ(media.output.trimmed(), QStringLiteral("True"));
 }
+
+TEST_F(SheetExportTest, TheInvoiceFromTheCommandLineOpensInLibreOfficeInEveryFormat)
+{
+    if (const QString missing = libreOfficeMissing(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    const QString program = QStringLiteral(LARKSPUR_BINARY_DIR "/larkspur");
+    if (!QFile::exists(program))
+        GTEST_SKIP() << "the program is not built";
+    const struct {
+        const char* type;
+        const char* file;
+        const char* infilter;
+    } formats[] = {
+        {"0", "invoice.xls", ""},
+        {"1", "invoice(1).xls", ""},
+        {"4", "invoice.ods", ""},
+        {"7", "invoice.csv", "Text - txt - csv (StarCalc):59,34,76,1"},
+        {"8", "invoice.dbf", "dBase:34"},
+        {"15", "invoice.xlsx", ""},
+    };
+    const QString output = folder.filePath(QStringLiteral("out"));
+    for (const auto& format : formats) {
+        const ProgramResult run = runProgram(program, {QStringLiteral("FREXPORTREPORT"),
+                                                       QStringLiteral(LARKSPUR_SOURCE_DIR "/examples/invoice.fr3"), output,
+                                                       QLatin1String(format.type)});
+        ASSERT_EQ(run.exitCode, 0) << format.type << run.errors.toStdString();
+        // One folder each, as LibreOffice names its files after the input.
+        const QString converted = folder.filePath(QStringLiteral("csv-") + QLatin1String(format.type));
+        ASSERT_TRUE(convertToCsv({QDir(output).filePath(QString::fromUtf8(format.file))}, converted,
+                                 QString::fromUtf8(format.infilter)))
+            << format.type;
+        const QStringList files = QDir(converted).entryList(QDir::Files);
+        ASSERT_EQ(files.size(), 1) << format.type;
+        const QString text = fileText(QDir(converted).filePath(files.constFirst()));
+        EXPECT_TRUE(text.contains(QStringLiteral("Позиции счёта 00000000000000000000"))) << format.type << text.toStdString();
+        // The workbooks hold the prices as numbers in their format, the codes
+        // as texts; CSV holds what the report shows, which LibreOffice reads
+        // in its own locale.
+        const QString row = QByteArray(format.type) == "7"
+                                ? QStringLiteral("0;0;\"0,00\";;\"0,00\"")
+                                : QStringLiteral("\"00000000000000000000\";\"00000000000000000000\";0.00;;0.00");
+        EXPECT_TRUE(text.contains(row)) << format.type << text.toStdString();
+    }
+}
