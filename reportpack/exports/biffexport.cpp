@@ -35,6 +35,9 @@ public:
 
     std::vector<SheetSurvey> sheets;
     quint32 stringCells = 0;
+    // The shared string of each text cell in the order the cells come, so
+    // that the second pass looks up no text again.
+    std::vector<int> stringIndices;
 
     void beginSheet(const QString& name, const std::vector<double>& columnWidths) override
     {
@@ -45,7 +48,7 @@ public:
         sheets.back().rows = row + 1;
         for (const SheetCell& cell : cells) {
             if (cell.value && cell.value->kind == SheetValue::Kind::Text && !cell.value->text.isEmpty()) {
-                m_strings.add(cell.value->text);
+                stringIndices.push_back(m_strings.add(cell.value->text));
                 ++stringCells;
             }
         }
@@ -94,9 +97,9 @@ QByteArray hyperlink(int row, int column, int lastRow, int lastColumn, const QSt
 class BiffSheetWriter final : public SheetWriter
 {
 public:
-    BiffSheetWriter(BiffStream& stream, BiffSharedStrings& strings, const BiffStyles& styles,
-                    const std::vector<SheetSurvey>& sheets, const std::vector<qint64>& sheetOffsets, bool gridLines)
-        : m_stream(stream), m_strings(strings), m_styles(styles), m_sheets(sheets), m_sheetOffsets(sheetOffsets),
+    BiffSheetWriter(BiffStream& stream, const BiffSurvey& survey, const BiffStyles& styles,
+                    const std::vector<qint64>& sheetOffsets, bool gridLines)
+        : m_stream(stream), m_survey(survey), m_styles(styles), m_sheets(survey.sheets), m_sheetOffsets(sheetOffsets),
           m_gridLines(gridLines)
     {
     }
@@ -127,18 +130,18 @@ public:
     void writeRow(int row, double height, const std::vector<SheetCell>& cells) override
     {
         const int lastColumn = cells.empty() ? 0 : cells.back().column + 1;
-        m_stream.record(biff::ROW, BiffPayload().add16(row).add16(0).add16(lastColumn).add16(twips(height))
+        m_stream.record(biff::ROW, m_body.clear().add16(row).add16(0).add16(lastColumn).add16(twips(height))
                                        .add16(0).add16(0).add16(0x0140).add16(BiffStyles::defaultXf));
         for (const SheetCell& cell : cells) {
             const int xf = m_styles.xfIndex(cell.style);
             const SheetValue* value = cell.value;
+            m_body.clear().add16(row).add16(cell.column).add16(xf);
             if (!value || (value->kind == SheetValue::Kind::Text && value->text.isEmpty())) {
-                m_stream.record(biff::BLANK, BiffPayload().add16(row).add16(cell.column).add16(xf));
+                m_stream.record(biff::BLANK, m_body);
             } else if (value->kind == SheetValue::Kind::Text) {
-                m_stream.record(biff::LABELSST, BiffPayload().add16(row).add16(cell.column).add16(xf)
-                                                    .add32(quint32(m_strings.add(value->text))));
+                m_stream.record(biff::LABELSST, m_body.add32(quint32(m_survey.stringIndices[m_nextString++])));
             } else {
-                m_stream.record(biff::NUMBER, BiffPayload().add16(row).add16(cell.column).add16(xf).addDouble(value->number));
+                m_stream.record(biff::NUMBER, m_body.addDouble(value->number));
             }
             if (cell.rowSpan > 1 || cell.columnSpan > 1)
                 m_merges.push_back({row, row + cell.rowSpan - 1, cell.column, cell.column + cell.columnSpan - 1});
@@ -178,8 +181,10 @@ private:
     };
 
     BiffStream& m_stream;
-    BiffSharedStrings& m_strings;
+    const BiffSurvey& m_survey;
     const BiffStyles& m_styles;
+    BiffPayload m_body; // of the record being made
+    std::size_t m_nextString = 0;
     const std::vector<SheetSurvey>& m_sheets;
     const std::vector<qint64>& m_sheetOffsets;
     bool m_gridLines;
@@ -260,7 +265,7 @@ void TfrxBIFFExport::WriteBook(SheetBook& book, const QString& fileName)
     strings.write(stream, survey.stringCells);
     stream.record(biff::EOF_, QByteArray());
 
-    BiffSheetWriter sheets(stream, strings, styles, survey.sheets, sheetOffsets, GridLines);
+    BiffSheetWriter sheets(stream, survey, styles, sheetOffsets, GridLines);
     book.play(sheets);
     stream.flush();
     if (encryption && !encryption->encryptStream(*workbook))

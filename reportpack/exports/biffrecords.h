@@ -20,6 +20,13 @@ public:
     BiffPayload& addString(const QString& text);
     BiffPayload& addBytes(const QByteArray& bytes);
     const QByteArray& bytes() const { return m_bytes; }
+    // Empties the body and keeps its room, for writers that build many
+    // records one after another.
+    BiffPayload& clear()
+    {
+        m_bytes.resize(0);
+        return *this;
+    }
     int size() const { return int(m_bytes.size()); }
 
 private:

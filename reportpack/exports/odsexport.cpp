@@ -112,8 +112,9 @@ QString paragraph(QStringView line, const QString* url)
         i = end;
     }
     if (url)
-        body = QStringLiteral("<text:a xlink:type=\"simple\" xlink:href=\"%1\">%2</text:a>").arg(sheetXmlText(*url), body);
-    return QStringLiteral("<text:p>%1</text:p>").arg(body);
+        body = QLatin1String("<text:a xlink:type=\"simple\" xlink:href=\"") + sheetXmlText(*url) + QLatin1String("\">") + body
+             + QLatin1String("</text:a>");
+    return QLatin1String("<text:p>") + body + QLatin1String("</text:p>");
 }
 
 class OdsWriter final : public SheetWriter
@@ -247,19 +248,23 @@ private:
         return name;
     }
 
+    // Built by appending: a report has many cells, and arg() parses its
+    // pattern every time.
     static QString cellXml(const SheetCell& cell)
     {
+        const QString style = QString::number(cell.style);
         if (cell.covered)
-            return QStringLiteral("<table:covered-table-cell table:style-name=\"ce%1\"/>").arg(cell.style);
-        QString xml = QStringLiteral("<table:table-cell table:style-name=\"ce%1\"").arg(cell.style);
+            return QLatin1String("<table:covered-table-cell table:style-name=\"ce") + style + QLatin1String("\"/>");
+        QString xml = QLatin1String("<table:table-cell table:style-name=\"ce") + style + QLatin1Char('"');
         if (cell.columnSpan > 1 || cell.rowSpan > 1)
-            xml += QStringLiteral(" table:number-columns-spanned=\"%1\" table:number-rows-spanned=\"%2\"")
-                       .arg(cell.columnSpan).arg(cell.rowSpan);
+            xml += QLatin1String(" table:number-columns-spanned=\"") + QString::number(cell.columnSpan)
+                 + QLatin1String("\" table:number-rows-spanned=\"") + QString::number(cell.rowSpan) + QLatin1Char('"');
         if (!cell.value || cell.value->text.isEmpty())
             return xml + QLatin1String("/>");
         const SheetValue& value = *cell.value;
         if (value.kind == SheetValue::Kind::Number)
-            xml += QStringLiteral(" office:value-type=\"float\" office:value=\"%1\"").arg(QString::number(value.number, 'g', 17));
+            xml += QLatin1String(" office:value-type=\"float\" office:value=\"") + QString::number(value.number, 'g', 17)
+                 + QLatin1Char('"');
         else if (value.kind == SheetValue::Kind::DateTime)
             xml += QStringLiteral(" office:value-type=\"date\" office:date-value=\"%1\"")
                        .arg(fromDelphiDateTime(value.number).toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")));
@@ -291,6 +296,9 @@ private:
 
     QString rowStyle(double height, bool pageBreak)
     {
+        // Rows of a report mostly repeat the height of the row before.
+        if (height == m_lastRowHeight && !pageBreak)
+            return m_lastRowStyle;
         const QString size = inches(height);
         QString& name = m_rowStyles[size + (pageBreak ? QLatin1String("b") : QLatin1String(""))];
         if (name.isEmpty()) {
@@ -299,6 +307,10 @@ private:
                                              "<style:table-row-properties style:row-height=\"%2\" "
                                              "style:use-optimal-row-height=\"false\"%3/></style:style>\n")
                                   .arg(name, size, pageBreak ? QLatin1String(" fo:break-before=\"page\"") : QLatin1String(""));
+        }
+        if (!pageBreak) {
+            m_lastRowHeight = height;
+            m_lastRowStyle = name;
         }
         return name;
     }
@@ -323,6 +335,8 @@ private:
     QHash<QString, QString> m_rowStyles;
     QString m_layoutStyles;
     int m_breakAt = -1;
+    double m_lastRowHeight = -1;
+    QString m_lastRowStyle;
     QString m_rowStart;
     std::vector<RowPart> m_row;
     int m_pictureCount = 0;
