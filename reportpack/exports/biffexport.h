@@ -36,7 +36,9 @@ public:
     bool SingleSheet = true;
     int ExportDataMode = 1;     // 0: no page breaks (page headers and footers left out); 1: page layout kept
     int ExportModePosition = 0; // the dialog's pages-per-sheet choice, 0 to 5
-    BiffDocumentProperties Properties; // Title, Author, Keywords, Revision, AppName, Subject, Category, Company, Manager, Comment
+    // Title, Author, Keywords, Revision, AppName, Subject, Category, Company,
+    // Manager and Comment, gathered in one value.
+    BiffDocumentProperties Properties;
     // A non-empty password protects the file (RC4, as Excel 97 does); at
     // most 255 characters count.
     QString Password;

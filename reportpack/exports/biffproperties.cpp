@@ -59,16 +59,16 @@ QByteArray propertySet(const unsigned char (&format)[16], const std::vector<std:
 
 QByteArray summaryInformation(const BiffDocumentProperties& properties)
 {
-    return propertySet(summaryFormat, {{2, properties.title},
-                                       {3, properties.subject},
-                                       {4, properties.author},
-                                       {5, properties.keywords},
-                                       {6, properties.comment},
-                                       {9, properties.revision},
-                                       {18, properties.appName}});
+    return propertySet(summaryFormat, {{2, properties.Title},
+                                       {3, properties.Subject},
+                                       {4, properties.Author},
+                                       {5, properties.Keywords},
+                                       {6, properties.Comment},
+                                       {9, properties.Revision},
+                                       {18, properties.AppName}});
 }
 
 QByteArray documentSummaryInformation(const BiffDocumentProperties& properties)
 {
-    return propertySet(documentSummaryFormat, {{2, properties.category}, {14, properties.manager}, {15, properties.company}});
+    return propertySet(documentSummaryFormat, {{2, properties.Category}, {14, properties.Manager}, {15, properties.Company}});
 }

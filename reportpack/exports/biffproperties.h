@@ -3,18 +3,18 @@
 #include <QByteArray>
 #include <QString>
 
-// The document properties of a workbook, as its options dialog names them.
+// The document properties of a workbook, named as the export's settings are.
 struct BiffDocumentProperties {
-    QString title;
-    QString author;
-    QString keywords;
-    QString revision;
-    QString appName;
-    QString subject;
-    QString category;
-    QString company;
-    QString manager;
-    QString comment;
+    QString Title;
+    QString Author;
+    QString Keywords;
+    QString Revision;
+    QString AppName;
+    QString Subject;
+    QString Category;
+    QString Company;
+    QString Manager;
+    QString Comment;
 };
 
 // The "\005SummaryInformation" stream (title, subject, author, keywords,

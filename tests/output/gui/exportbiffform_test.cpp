@@ -186,7 +186,7 @@ TEST(ExportBiffFormTest, PasswordMismatchKeepsTheDialogOpen)
     EXPECT_EQ(message, QStringLiteral("Подтверждение пароля не совпадает с паролем. Введите пароль заново."));
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(filter.Password, QStringLiteral("секрет"));
-    EXPECT_EQ(filter.Properties.title, QStringLiteral("Отчёт"));
+    EXPECT_EQ(filter.Properties.Title, QStringLiteral("Отчёт"));
 }
 
 TEST(ExportBiffFormTest, ForAnotherCommandTheFileIsNotAskedFor)

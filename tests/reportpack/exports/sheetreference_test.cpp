@@ -65,8 +65,8 @@ const ReferenceCase cases[] = {
          filter->PageBreaks = true;
          filter->GridLines = false;
          filter->DeleteEmptyRows = true;
-         filter->Properties.title = QStringLiteral("Отчёт");
-         filter->Properties.company = QStringLiteral("ООО «Ромашка»");
+         filter->Properties.Title = QStringLiteral("Отчёт");
+         filter->Properties.Company = QStringLiteral("ООО «Ромашка»");
          return filter;
      }},
     {"biff03.xls", sheetreport::Content::Everything,

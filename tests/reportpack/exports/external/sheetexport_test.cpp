@@ -397,23 +397,23 @@ TEST_F(SheetExportTest, BiffDocumentPropertiesKeepEveryScript)
     if (const QString missing = libreOfficeMissing(); !missing.isEmpty())
         GTEST_SKIP() << missing.toStdString();
     TfrxBIFFExport filter;
-    filter.Properties.title = QStringLiteral("Отчёт о продажах");
-    filter.Properties.author = QStringLiteral("Иван Петров");
-    filter.Properties.subject = QStringLiteral("Квартал · 東京");
-    filter.Properties.keywords = QStringLiteral("продажи");
-    filter.Properties.category = QStringLiteral("Финансы");
-    filter.Properties.comment = QStringLiteral("Комментарий");
-    filter.Properties.company = QStringLiteral("ООО «Ромашка»");
+    filter.Properties.Title = QStringLiteral("Отчёт о продажах");
+    filter.Properties.Author = QStringLiteral("Иван Петров");
+    filter.Properties.Subject = QStringLiteral("Квартал · 東京");
+    filter.Properties.Keywords = QStringLiteral("продажи");
+    filter.Properties.Category = QStringLiteral("Финансы");
+    filter.Properties.Comment = QStringLiteral("Комментарий");
+    filter.Properties.Company = QStringLiteral("ООО «Ромашка»");
     const QString file = exportTo(filter, QStringLiteral("properties.xls"));
     // LibreOffice reads the properties of the workbook and writes them into
     // an XLSX file, whose properties openpyxl reads.
     ASSERT_TRUE(convertWithLibreOffice({file}, QStringLiteral("xlsx"), folder.filePath(QStringLiteral("lo"))));
     const QJsonObject properties = readBack(QStringLiteral("properties"), folder.filePath(QStringLiteral("lo/properties.xlsx")));
-    EXPECT_EQ(properties[QStringLiteral("title")].toString(), filter.Properties.title);
-    EXPECT_EQ(properties[QStringLiteral("creator")].toString(), filter.Properties.author);
-    EXPECT_EQ(properties[QStringLiteral("subject")].toString(), filter.Properties.subject);
-    EXPECT_EQ(properties[QStringLiteral("keywords")].toString(), filter.Properties.keywords);
-    EXPECT_EQ(properties[QStringLiteral("description")].toString(), filter.Properties.comment);
+    EXPECT_EQ(properties[QStringLiteral("title")].toString(), filter.Properties.Title);
+    EXPECT_EQ(properties[QStringLiteral("creator")].toString(), filter.Properties.Author);
+    EXPECT_EQ(properties[QStringLiteral("subject")].toString(), filter.Properties.Subject);
+    EXPECT_EQ(properties[QStringLiteral("keywords")].toString(), filter.Properties.Keywords);
+    EXPECT_EQ(properties[QStringLiteral("description")].toString(), filter.Properties.Comment);
 }
 
 TEST_F(SheetExportTest, BiffPasswordEncryptsTheWorkbook)
