@@ -30,8 +30,8 @@ bool isPlainLiteral(QChar c)
 
 QString sheetFormatFromFormatSpec(const QString& format, const QString& currency)
 {
-    static const QRegularExpression spec(QStringLiteral("%(?:\\d+:)?-?(\\d*)(?:\\.(\\d+))?([dufegnmDUFEGNM])"));
-    const QRegularExpressionMatch match = spec.match(format);
+    static const QRegularExpression conversion(QStringLiteral("%(?:\\d+:)?-?(\\d*)(?:\\.(\\d+))?([dufegnmDUFEGNM])"));
+    const QRegularExpressionMatch match = conversion.match(format);
     if (!match.hasMatch())
         return QString();
     // "%%" writes a percent sign, which the quotes keep from scaling.
