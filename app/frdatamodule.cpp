@@ -5,6 +5,7 @@
 #include "reportfile/reporthost.h"
 #include "app/reportupdatehelpers.h"
 #include "datarefs/fakedatasets.h"
+#include "output/exportbiffform.h"
 #include "output/filenames.h"
 #include "platform/atomicfile.h"
 #include "platform/filenameparts.h"
@@ -17,6 +18,7 @@
 #include "reportfile/report.h"
 #include "reportfile/reportpage.h"
 #include "reportfile/rootelement.h"
+#include "reportpack/exports/biffexport.h"
 #include "reportpack/exports/exportfilter.h"
 #include "reportpack/exports/exportfilters.h"
 #include "reportpack/engine/reportengine.h"
@@ -36,8 +38,13 @@ TFRDataModule::TFRDataModule(bool aNeedCreateExports)
 {
     auto tracker = siSession().DebugTrackMethod(this);
     siSession().LogBoolean(QStringLiteral("aNeedCreateExports"), aNeedCreateExports);
-    if (aNeedCreateExports)
+    if (aNeedCreateExports) {
         frxExports = createExportFilters();
+        // The Excel 97 export asks its options in a dialog of the window layer.
+        for (const auto& filter : frxExports)
+            if (auto* biff = dynamic_cast<TfrxBIFFExport*>(filter.get()))
+                TExportBiffForm::AttachTo(*biff);
+    }
     TfrxReport& aReport = report();
     aReport.EngineOptions.TempDir = QDir::tempPath() + QLatin1Char('/');
     aReport.ShowProgress = false;

@@ -175,6 +175,7 @@ TEST(PreviewExportTest, LongSpreadsheetExportsDropPageHeadersAndBreaksForTheirRu
         SpreadsheetRecordingFilter xml("TfrxXMLExport");
         for (SpreadsheetRecordingFilter* filter : {&xlsx, &xml}) {
             filter->ShowDialog = false;
+            filter->ShowProgress = false;
             filter->PageNumbers = QString::fromLatin1(c.pageNumbers);
             EXPECT_TRUE(prepared.exportWith(*filter));
             // The user's settings are back for the next export.

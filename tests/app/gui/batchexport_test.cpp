@@ -61,7 +61,7 @@ TEST(BatchExportTest, RefusesWhatItCannotExport)
         {"other extension", folder.filePath(QStringLiteral("invoice.txt")), QStringLiteral("3")},
         {"missing template", folder.filePath(QStringLiteral("none.fr3")), QStringLiteral("3")},
         {"missing prepared report", folder.filePath(QStringLiteral("none.fp3")), QStringLiteral("3")},
-        {"format not built yet", kExamples + QStringLiteral("hello.fp3"), QStringLiteral("0")},
+        {"format not built yet", kExamples + QStringLiteral("hello.fp3"), QStringLiteral("2")},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(exportReport(c.file, output, c.type)) << c.what;

@@ -18,14 +18,14 @@ struct TableRow {
 };
 
 const TableRow sessionTable[] = {
-    {"TfrxBIFFExport", ".xls", false},   {"TfrxXMLExport", ".xls", false},
+    {"TfrxBIFFExport", ".xls", true},   {"TfrxXMLExport", ".xls", true},
     {"TfrxRTFExport", ".rtf", false},    {"TfrxPDFExport", ".pdf", true},
-    {"TfrxODSExport", ".ods", false},    {"TfrxODTExport", ".odt", false},
-    {"TfrxHTMLExport", ".html", false},  {"TfrxCSVExport", ".csv", false},
-    {"TfrxDBFExport", ".dbf", false},    {"TfrxBMPExport", ".bmp", true},
+    {"TfrxODSExport", ".ods", true},    {"TfrxODTExport", ".odt", false},
+    {"TfrxHTMLExport", ".html", false},  {"TfrxCSVExport", ".csv", true},
+    {"TfrxDBFExport", ".dbf", true},    {"TfrxBMPExport", ".bmp", true},
     {"TfrxJPEGExport", ".jpg", true},    {"TfrxTIFFExport", ".tif", true},
     {"TfrxGIFExport", ".gif", true},     {"TfrxSimpleTextExport", ".txt", false},
-    {"TfrxTXTExport", ".prn", false},    {"TfrxXLSXExport", ".xlsx", false},
+    {"TfrxTXTExport", ".prn", false},    {"TfrxXLSXExport", ".xlsx", true},
 };
 
 } // namespace
@@ -44,7 +44,8 @@ TEST(ExportFiltersTest, SessionTableInOrder)
         // The settings of a new filter.
         EXPECT_TRUE(filter.ShowDialog);
         EXPECT_TRUE(filter.ShowProgress);
-        EXPECT_FALSE(filter.OpenAfterExport);
+        // The Excel 97 export opens its file afterwards unless told otherwise.
+        EXPECT_EQ(filter.OpenAfterExport, filter.ClassName() == QLatin1String("TfrxBIFFExport")) << position;
         EXPECT_TRUE(filter.FileName.isEmpty());
         EXPECT_TRUE(filter.PageNumbers.isEmpty());
     }
