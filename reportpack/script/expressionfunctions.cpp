@@ -63,9 +63,7 @@ QVariant trimmed(const Arguments& a, TrimSides sides)
 }
 
 const ExpressionFunction kFunctions[] = {
-    {u"iif", 3, 3, [](const Arguments& a) {
-         return a.evaluator.evaluate(a.evaluator.toBool(a.value(0)) ? a.node(1) : a.node(2));
-     }},
+    {u"iif", 3, 3, [](const Arguments& a) { return a.value(a.evaluator.toBool(a.value(0)) ? 1 : 2); }},
     {u"formatfloat", 2, 2, [](const Arguments& a) -> QVariant {
          return delphiFormatFloat(a.text(0), a.number(1), a.settings());
      }},
@@ -74,14 +72,15 @@ const ExpressionFunction kFunctions[] = {
      }},
     {u"format", 2, 2, [](const Arguments& a) -> QVariant {
          const QString format = a.text(0);
+         // The arguments come as a set literal ([a, b]), an array, or one value.
+         const QVariant list = a.value(1);
          QVariantList values;
-         const ScriptNode* list = a.node(1);
-         if (list->kind == ScriptNodeKind::Set || list->kind == ScriptNodeKind::Array) {
-             for (const ScriptNode* element : list->children)
-                 values << a.evaluator.evaluate(element);
-         } else {
-             values << a.evaluator.evaluate(list);
-         }
+         if (list.typeId() == QMetaType::QVariantList)
+             values = list.toList();
+         else if (isScriptArray(list))
+             values = list.value<ScriptArray>().items;
+         else
+             values << list;
          return delphiFormat(format, values, a.settings());
      }},
     {u"inttostr", 1, 1, [](const Arguments& a) -> QVariant { return QString::number(a.integer(0)); }},

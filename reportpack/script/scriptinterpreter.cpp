@@ -1,0 +1,127 @@
+#include "reportpack/script/scriptinterpreter.h"
+
+#include "reportpack/script/expressionevaluator_p.h"
+#include "reportpack/script/scriptcompiler_p.h"
+#include "reportpack/script/scriptparser.h"
+
+using namespace Qt::StringLiterals;
+
+QString ScriptError::text() const
+{
+    if (line <= 0)
+        return u"%1 error: %2"_s.arg(scriptLanguageName(language), message);
+    return u"%1 error at line %2, column %3: %4"_s.arg(scriptLanguageName(language)).arg(line).arg(column).arg(message);
+}
+
+namespace {
+
+ScriptError errorAt(ScriptLanguage language, const ScriptNode* node, const QString& message)
+{
+    ScriptError error;
+    error.language = language;
+    error.line = node ? node->line : 0;
+    error.column = node ? node->column : 0;
+    error.message = message;
+    return error;
+}
+
+} // namespace
+
+ScriptInterpreter::ScriptInterpreter(ScriptLanguage language, ExpressionContext& context, FormatSettings settings)
+    : ExpressionEvaluator(language, context, std::move(settings))
+{
+}
+
+ScriptInterpreter::~ScriptInterpreter() = default;
+
+void ScriptInterpreter::setHost(ScriptHost* host)
+{
+    d->host = host;
+    d->lastingNames.clear();
+}
+
+void ScriptInterpreter::setLimits(const ScriptLimits& limits)
+{
+    d->limits = limits;
+}
+
+void ScriptInterpreter::setTerminationFlag(const std::atomic_bool* terminated)
+{
+    d->terminated = terminated;
+}
+
+bool ScriptInterpreter::load(const QString& text, ScriptError* error)
+{
+    // Expressions compiled before saw none of the script's names.
+    d->cache.clear();
+    d->nodeCode.clear();
+    d->program = std::make_unique<ScriptProgram>();
+    d->globalFrame = ScriptFrame();
+    ScriptParseError parseError;
+    std::unique_ptr<ScriptTree> tree = parseScript(text, d->language, ScriptParseMode::MainProgram, &parseError);
+    if (!tree) {
+        if (parseError.message.isEmpty())
+            return true; // nothing but blanks and comments
+        if (error)
+            *error = {d->language, parseError.line, parseError.column, parseError.message};
+        return false;
+    }
+    try {
+        d->program->tree = std::move(tree);
+        ScriptCompiler(*d, *d->program).compileProgram(d->program->tree->root());
+    } catch (const ScriptCompileError& failure) {
+        if (error)
+            *error = errorAt(d->language, failure.node, failure.message);
+        d->program = std::make_unique<ScriptProgram>();
+        d->globalFrame = ScriptFrame();
+        return false;
+    }
+    d->globalFrame.values = d->program->globals.data();
+    return true;
+}
+
+bool ScriptInterpreter::runMainBlock(ScriptError* error)
+{
+    if (!d->program || !d->program->main)
+        return true;
+    d->position = nullptr;
+    try {
+        d->runEntry([this] {
+            d->program->main->execute(*d, d->globalFrame);
+            return QVariant();
+        });
+    } catch (const ExpressionError& e) {
+        if (error)
+            *error = errorAt(d->language, d->position, e.message());
+        return false;
+    }
+    return true;
+}
+
+bool ScriptInterpreter::hasRoutine(const QString& name) const
+{
+    return d->program && d->program->routinesByName.contains(name.toLower());
+}
+
+std::optional<QVariant> ScriptInterpreter::call(const QString& name, const QVariantList& arguments, ScriptError* error)
+{
+    const CompiledRoutine* routine = d->program ? d->program->routinesByName.value(name.toLower()) : nullptr;
+    if (!routine) {
+        if (error)
+            *error = errorAt(d->language, nullptr, u"Undeclared identifier: '%1'"_s.arg(name));
+        return std::nullopt;
+    }
+    d->position = routine->node;
+    try {
+        return d->runEntry([&] { return d->callRoutine(*routine, nullptr, nullptr, &arguments, routine->node); });
+    } catch (const ExpressionError& e) {
+        if (error)
+            *error = errorAt(d->language, d->position, e.message());
+    }
+    return std::nullopt;
+}
+
+bool ScriptInterpreter::isEnded() const
+{
+    return !d->abortMessage.isEmpty();
+}
