@@ -339,8 +339,8 @@ void ScriptCompiler::compileRoutine(CompiledRoutine& routine)
         routine.parameters.push_back(std::move(compiled));
     }
     const ScriptNode* resultType = node->children[1];
-    const bool pascalOrBasic = m_language == ScriptLanguage::PascalScript || m_language == ScriptLanguage::BasicScript;
-    if (!pascalOrBasic || !isEmpty(resultType)) {
+    // Pascal procedures have no result; Basic writes Sub and Function alike.
+    if (m_language != ScriptLanguage::PascalScript || !isEmpty(resultType)) {
         QVariant initial;
         const ScriptValueKind kind = kindOfType(resultType, &initial);
         routine.resultSlot = declareVariable(u"\u0001result"_s, kind, initial);

@@ -48,6 +48,7 @@ public:
     // Expressions (scriptexpressions.cpp)
     std::unique_ptr<ScriptCode> expression(const ScriptNode* node);
     ScriptCodes arguments(const ScriptNode* call);
+    std::unique_ptr<ScriptCode> constant(const ScriptNode* node, const QVariant& value);
     // A place that is assigned to (target of :=, var argument, loop variable).
     std::unique_ptr<ScriptCode> target(const ScriptNode* node);
 

@@ -511,12 +511,22 @@ ScriptCodes ScriptCompiler::arguments(const ScriptNode* call)
     return codes;
 }
 
+std::unique_ptr<ScriptCode> ScriptCompiler::constant(const ScriptNode* node, const QVariant& value)
+{
+    return std::make_unique<ConstantCode>(node, value);
+}
+
 std::unique_ptr<ScriptCode> ScriptCompiler::target(const ScriptNode* node)
 {
     if (node->kind == K::Identifier) {
         const Found found = find(node->text);
         if (found.symbol && found.symbol->kind == Symbol::Constant)
             fail(node, u"Left side cannot be assigned to"_s);
+        // Pascal and Basic functions return what is assigned to their name.
+        if (found.symbol && found.symbol->kind == Symbol::Routine) {
+            if (const Found result = resultByRoutineName(node->text); result.symbol)
+                return variableCode(node, result);
+        }
         if (found.symbol && found.symbol->kind == Symbol::Variable) {
             if (withDepth > 0 && !(found.up == 0 && m_scope->routine))
                 return std::make_unique<WithNameCode>(node, variableCode(node, found));
@@ -641,7 +651,8 @@ std::unique_ptr<ScriptCode> ScriptCompiler::expression(const ScriptNode* node)
     case K::Assignment: {
         if (node->children.size() != 2)
             fail(node, u"Invalid expression"_s);
-        return std::make_unique<AssignCode>(node, target(node->children[0]), expression(node->children[1]),
+        std::unique_ptr<ScriptCode> place = target(node->children[0]);
+        return std::make_unique<AssignCode>(node, std::move(place), expression(node->children[1]),
                                             binaryOfCompound(node->op));
     }
     case K::New:

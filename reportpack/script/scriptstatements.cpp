@@ -524,29 +524,25 @@ std::unique_ptr<ScriptStatement> ScriptCompiler::statement(const ScriptNode* nod
         const int slot = declareVariable(node->text, kind, initial);
         Q_UNUSED(slot);
         std::unique_ptr<ScriptCode> place = variableCode(node, find(node->text));
-        std::unique_ptr<ScriptCode> value = isEmpty(node->child(1))
-            ? expression(node->child(1)) : expression(node->child(1));
-        if (isEmpty(node->child(1))) {
-            struct Reset final : ScriptCode {
-                QVariant initial;
-                Reset(const ScriptNode* n, QVariant v) : ScriptCode(n), initial(std::move(v)) {}
-                QVariant evaluate(Machine&, ScriptFrame&) const override { return initial; }
-            };
-            value = std::make_unique<Reset>(node, initial);
-        }
+        // Without a value the variable starts again at its type's value.
+        std::unique_ptr<ScriptCode> value = isEmpty(node->child(1)) ? constant(node, initial) : expression(node->child(1));
         return std::make_unique<AssignStatement>(node, std::move(place), std::move(value));
     }
     case K::ExpressionStatement:
         return std::make_unique<ExpressionStatement>(node, expression(node->children.at(0)));
     case K::Assignment: {
-        if (node->op == O::Assign)
-            return std::make_unique<AssignStatement>(node, target(node->children.at(0)), expression(node->children.at(1)));
+        if (node->op == O::Assign) {
+            // The target first: it may declare the variable (Basic, JScript).
+            std::unique_ptr<ScriptCode> place = target(node->children.at(0));
+            return std::make_unique<AssignStatement>(node, std::move(place), expression(node->children.at(1)));
+        }
         return std::make_unique<ExpressionStatement>(node, expression(node));
     }
     case K::If: {
+        std::unique_ptr<ScriptCode> condition = expression(node->children.at(0));
+        std::unique_ptr<ScriptStatement> then = block(node->children.at(1));
         std::unique_ptr<ScriptStatement> otherwise = isEmpty(node->child(2)) ? nullptr : block(node->child(2));
-        return std::make_unique<IfStatement>(node, expression(node->children.at(0)), block(node->children.at(1)),
-                                             std::move(otherwise));
+        return std::make_unique<IfStatement>(node, std::move(condition), std::move(then), std::move(otherwise));
     }
     case K::Case:
     case K::Switch: {
@@ -586,14 +582,19 @@ std::unique_ptr<ScriptStatement> ScriptCompiler::statement(const ScriptNode* nod
     }
     case K::For: {
         Loop loop(loopDepth);
+        std::unique_ptr<ScriptCode> variable = target(node->children.at(0));
+        std::unique_ptr<ScriptCode> start = expression(node->children.at(1));
+        std::unique_ptr<ScriptCode> end = expression(node->children.at(2));
         std::unique_ptr<ScriptCode> step = isEmpty(node->child(3)) ? nullptr : expression(node->child(3));
-        return std::make_unique<ForStatement>(node, target(node->children.at(0)), expression(node->children.at(1)),
-                                              expression(node->children.at(2)), std::move(step),
-                                              block(node->children.at(4)));
+        std::unique_ptr<ScriptStatement> body = block(node->children.at(4));
+        return std::make_unique<ForStatement>(node, std::move(variable), std::move(start), std::move(end),
+                                              std::move(step), std::move(body));
     }
     case K::ForIn: {
         Loop loop(loopDepth);
-        return std::make_unique<ForInStatement>(node, target(node->children.at(0)), expression(node->children.at(1)),
+        std::unique_ptr<ScriptCode> variable = target(node->children.at(0));
+        std::unique_ptr<ScriptCode> collection = expression(node->children.at(1));
+        return std::make_unique<ForInStatement>(node, std::move(variable), std::move(collection),
                                                 block(node->children.at(2)));
     }
     case K::CFor: {
