@@ -308,6 +308,12 @@ QVariantList evaluateAll(Machine& machine, ScriptFrame& frame, const ScriptCodes
     return values;
 }
 
+// Delphi names classes TName; their casts leave the object as it is.
+bool isTypeCast(const QString& name)
+{
+    return name.size() > 1 && name[0] == u'T' && name[1].isLetter();
+}
+
 // A call of a name the script does not declare: a method of a with object,
 // or a function of the host.
 class NameCallCode final : public ScriptCode
@@ -327,6 +333,9 @@ public:
             if (std::optional<QVariant> result = machine.host->callFunction(m_name, values))
                 return *result;
         }
+        // A type cast: TfrxMemoView(Sender) is Sender, Integer(X) converts.
+        if (values.size() == 1 && isTypeCast(m_name))
+            return values.front();
         throw ExpressionError(u"Undeclared identifier: '%1'"_s.arg(m_name));
     }
 
