@@ -21,6 +21,7 @@ enum ObjectKind : int {
     PersistentObject = 1, // any object with a registry entry: components, fonts, frames, string lists
     EngineObject,
     VariablesObject,
+    FieldValuesObject, // DataSet.Value, indexed by field name
 };
 
 QVariant persistentValue(TPersistent* object, TPersistent* owner = nullptr)
@@ -389,7 +390,7 @@ QVariant ReportScriptHost::callMethod(const ScriptObject& object, const QString&
             return engineMember(name);
         undeclared(name);
     }
-    if (object.kind == VariablesObject)
+    if (object.kind == VariablesObject || object.kind == FieldValuesObject)
         return item(object, arguments);
     TPersistent* persistent = persistentOf(object);
     if (!persistent)
@@ -429,6 +430,8 @@ QVariant ReportScriptHost::item(const ScriptObject& object, const QVariantList& 
             throw ExpressionError(u"Undeclared identifier: '%1'"_s.arg(name));
         return m_report.Variables.Variable(name);
     }
+    if (object.kind == FieldValuesObject)
+        return dataSetMember(*static_cast<TfrxDataSet*>(object.object), u"Value"_s, indexes);
     TPersistent* persistent = persistentOf(object);
     if (auto* strings = dynamic_cast<TfrxStrings*>(persistent)) {
         const QStringList lines = strings->Lines();
@@ -525,6 +528,9 @@ DataCursor& ReportScriptHost::cursorOf(TfrxDataSet& dataSet)
 QVariant ReportScriptHost::dataSetMember(TfrxDataSet& dataSet, const QString& name, const QVariantList& arguments)
 {
     if (is(name, u"Value")) {
+        // Value['Field'] reads Value first, then indexes it.
+        if (arguments.isEmpty())
+            return QVariant::fromValue(ScriptObject{&dataSet, FieldValuesObject, nullptr});
         if (arguments.size() != 1)
             throw ExpressionError(u"Value needs a field name"_s);
         const QString field = toText(arguments[0]);

@@ -440,19 +440,15 @@ QVariant ExpressionEvaluatorPrivate::binary(ScriptOperator op, const QVariant& a
     if (a.typeId() == QMetaType::LongLong && b.typeId() == QMetaType::LongLong) {
         const qint64 x = a.toLongLong(), y = b.toLongLong();
         qint64 r = 0;
-        switch (op) {
-        case O::Add: if (!__builtin_add_overflow(x, y, &r)) return r; break;
-        case O::Subtract: if (!__builtin_sub_overflow(x, y, &r)) return r; break;
-        case O::Multiply: if (!__builtin_mul_overflow(x, y, &r)) return r; break;
-        case O::Equal: return x == y;
-        case O::NotEqual: return x != y;
-        case O::Less: return x < y;
-        case O::LessOrEqual: return x <= y;
-        case O::Greater: return x > y;
-        case O::GreaterOrEqual: return x >= y;
-        default: break;
-        }
+        bool holds = false;
+        if (integerArithmetic(op, x, y, r))
+            return r;
+        if (integerComparison(op, x, y, holds))
+            return holds;
     }
+    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString
+        && (op == O::Add || op == O::Concatenate))
+        return QVariant(*static_cast<const QString*>(a.constData()) + *static_cast<const QString*>(b.constData()));
     switch (op) {
     case O::Add:
         // The C-like languages join a text and anything else.

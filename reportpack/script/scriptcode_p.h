@@ -43,8 +43,20 @@ public:
     ScriptCode& operator=(const ScriptCode&) = delete;
 
     virtual QVariant evaluate(ExpressionEvaluatorPrivate& machine, ScriptFrame& frame) const = 0;
+    // What the value always is, when the compiler knows it: Integer codes
+    // give their value without a variant through evaluateInteger, Boolean
+    // ones through evaluateBoolean. Loops and counters run on these.
+    virtual ScriptValueKind staticKind() const { return ScriptValueKind::Variant; }
+    virtual qint64 evaluateInteger(ExpressionEvaluatorPrivate& machine, ScriptFrame& frame) const;
+    virtual bool evaluateBoolean(ExpressionEvaluatorPrivate& machine, ScriptFrame& frame) const;
     // Assignment to what the code names; throws where it names no place.
     virtual void assign(ExpressionEvaluatorPrivate& machine, ScriptFrame& frame, const QVariant& value) const;
+    virtual void assignInteger(ExpressionEvaluatorPrivate& machine, ScriptFrame& frame, qint64 value) const
+    {
+        assign(machine, frame, QVariant(value));
+    }
+    // The value of a constant, without a copy; none for other codes.
+    virtual const QVariant* constantValue() const { return nullptr; }
     // The variable itself, for a var parameter; null when the code names no
     // variable (the call then copies the value in and out).
     virtual QVariant* place(ExpressionEvaluatorPrivate&, ScriptFrame&) const { return nullptr; }
@@ -110,6 +122,56 @@ struct ScriptProgram {
     QHash<QString, int> globalsByName;
     std::unique_ptr<ScriptStatement> main;
 };
+
+// The integer a variant holds, when it holds exactly one.
+inline bool heldInteger(const QVariant& value, qint64& integer)
+{
+    if (value.typeId() != QMetaType::LongLong)
+        return false;
+    integer = *static_cast<const qint64*>(value.constData());
+    return true;
+}
+
+// Operators on two integers; false where the variant rules decide
+// (overflow, division by zero or by -1, another operator).
+inline bool integerArithmetic(ScriptOperator op, qint64 x, qint64 y, qint64& result)
+{
+    switch (op) {
+    case ScriptOperator::Add: return !__builtin_add_overflow(x, y, &result);
+    case ScriptOperator::Subtract: return !__builtin_sub_overflow(x, y, &result);
+    case ScriptOperator::Multiply: return !__builtin_mul_overflow(x, y, &result);
+    case ScriptOperator::IntegerDivide:
+    case ScriptOperator::Modulo:
+        if (y == 0 || y == -1)
+            return false;
+        result = op == ScriptOperator::Modulo ? x % y : x / y;
+        return true;
+    default:
+        return false;
+    }
+}
+inline bool integerComparison(ScriptOperator op, qint64 x, qint64 y, bool& result)
+{
+    switch (op) {
+    case ScriptOperator::Equal: result = x == y; return true;
+    case ScriptOperator::NotEqual: result = x != y; return true;
+    case ScriptOperator::Less: result = x < y; return true;
+    case ScriptOperator::LessOrEqual: result = x <= y; return true;
+    case ScriptOperator::Greater: result = x > y; return true;
+    case ScriptOperator::GreaterOrEqual: result = x >= y; return true;
+    default: return false;
+    }
+}
+
+// The value of type T that a variant holds, to change in place. A variant
+// keeps integers and texts in its own storage, never shared with another
+// variant, so that no detach is needed. The caller has checked the type.
+template <class T>
+T* mutableHeld(QVariant& value)
+{
+    static_assert(QVariant::Private::CanUseInternalSpace<T>);
+    return static_cast<T*>(const_cast<void*>(value.constData()));
+}
 
 // Converts a value to what a slot of the kind keeps.
 QVariant coerceScriptValue(ExpressionEvaluatorPrivate& machine, ScriptValueKind kind, const QVariant& value);

@@ -49,40 +49,77 @@ QVariant initialValue(ScriptValueKind kind)
     return {};
 }
 
+int kindTypeId(ScriptValueKind kind)
+{
+    switch (kind) {
+    case ScriptValueKind::Integer: return QMetaType::LongLong;
+    case ScriptValueKind::Float: return QMetaType::Double;
+    case ScriptValueKind::String: return QMetaType::QString;
+    case ScriptValueKind::Boolean: return QMetaType::Bool;
+    case ScriptValueKind::Array:
+    case ScriptValueKind::Variant: break;
+    }
+    return QMetaType::UnknownType;
+}
+
+// Where a variable lives: decided when compiling, so that reading one is a
+// single step.
+enum class VariablePlace { Global, Local, Outer, Reference };
+
 // Reads a routine's variable of a frame up levels above.
+template <VariablePlace Place>
 class VariableCode final : public ScriptCode
 {
 public:
-    VariableCode(const ScriptNode* node, int up, int slot, bool byReference, bool global, ScriptValueKind kind)
-        : ScriptCode(node), m_up(up), m_slot(slot), m_byReference(byReference), m_global(global), m_kind(kind) {}
+    VariableCode(const ScriptNode* node, int up, int slot, ScriptValueKind kind)
+        : ScriptCode(node), m_up(up), m_slot(slot), m_kind(kind) {}
 
     QVariant evaluate(ExpressionEvaluatorPrivate& machine, ScriptFrame& frame) const override
     {
         return *place(machine, frame);
     }
+    ScriptValueKind staticKind() const override
+    {
+        // A by-reference parameter may name a variable of any kind.
+        return Place == VariablePlace::Reference ? ScriptValueKind::Variant : m_kind;
+    }
+    qint64 evaluateInteger(ExpressionEvaluatorPrivate& machine, ScriptFrame& frame) const override
+    {
+        const QVariant* slot = place(machine, frame);
+        qint64 integer = 0;
+        return heldInteger(*slot, integer) ? integer : machine.toInteger(*slot);
+    }
     void assign(ExpressionEvaluatorPrivate& machine, ScriptFrame& frame, const QVariant& value) const override
     {
         QVariant* slot = place(machine, frame);
-        if (m_kind == ScriptValueKind::Variant)
+        if (m_kind == ScriptValueKind::Variant || value.typeId() == kindTypeId(m_kind))
             *slot = value;
         else
             *slot = coerceScriptValue(machine, m_kind, value);
     }
+    void assignInteger(ExpressionEvaluatorPrivate& machine, ScriptFrame& frame, qint64 value) const override
+    {
+        QVariant* slot = place(machine, frame);
+        if (slot->typeId() == QMetaType::LongLong && (m_kind == ScriptValueKind::Integer || m_kind == ScriptValueKind::Variant))
+            *mutableHeld<qint64>(*slot) = value;
+        else
+            assign(machine, frame, QVariant(value));
+    }
     QVariant* place(ExpressionEvaluatorPrivate& machine, ScriptFrame& frame) const override
     {
-        if (m_global)
+        if constexpr (Place == VariablePlace::Global)
             return machine.globalFrame.values + m_slot;
+        if constexpr (Place == VariablePlace::Local)
+            return frame.values + m_slot;
         ScriptFrame* f = &frame;
         for (int i = 0; i < m_up; ++i)
             f = f->outer;
-        return m_byReference ? f->references[m_slot] : f->values + m_slot;
+        return Place == VariablePlace::Reference ? f->references[m_slot] : f->values + m_slot;
     }
 
 private:
     int m_up;
     int m_slot;
-    bool m_byReference;
-    bool m_global;
     ScriptValueKind m_kind;
 };
 
@@ -112,6 +149,21 @@ private:
 void ScriptCode::assign(ExpressionEvaluatorPrivate&, ScriptFrame&, const QVariant&) const
 {
     throw ExpressionError(u"Left side cannot be assigned to"_s);
+}
+
+qint64 ScriptCode::evaluateInteger(ExpressionEvaluatorPrivate& machine, ScriptFrame& frame) const
+{
+    const QVariant value = evaluate(machine, frame);
+    qint64 integer = 0;
+    return heldInteger(value, integer) ? integer : machine.toInteger(value);
+}
+
+bool ScriptCode::evaluateBoolean(ExpressionEvaluatorPrivate& machine, ScriptFrame& frame) const
+{
+    const QVariant value = evaluate(machine, frame);
+    if (value.typeId() == QMetaType::Bool)
+        return *static_cast<const bool*>(value.constData());
+    return machine.toBool(value);
 }
 
 ScriptCompiler::ScriptCompiler(ExpressionEvaluatorPrivate& machine, ScriptProgram& program)
@@ -189,9 +241,15 @@ int ScriptCompiler::declareVariable(const QString& name, ScriptValueKind kind, c
 
 std::unique_ptr<ScriptCode> ScriptCompiler::variableCode(const ScriptNode* node, const Found& found)
 {
-    const bool global = m_scope->level - found.up == 0;
-    return std::make_unique<VariableCode>(node, found.up, found.symbol->slot, found.symbol->byReference, global,
-                                          found.symbol->valueKind);
+    const int slot = found.symbol->slot;
+    const ScriptValueKind kind = found.symbol->valueKind;
+    if (m_scope->level - found.up == 0)
+        return std::make_unique<VariableCode<VariablePlace::Global>>(node, 0, slot, kind);
+    if (found.symbol->byReference)
+        return std::make_unique<VariableCode<VariablePlace::Reference>>(node, found.up, slot, kind);
+    if (found.up == 0)
+        return std::make_unique<VariableCode<VariablePlace::Local>>(node, 0, slot, kind);
+    return std::make_unique<VariableCode<VariablePlace::Outer>>(node, found.up, slot, kind);
 }
 
 ScriptValueKind ScriptCompiler::kindOfType(const ScriptNode* type, QVariant* initial)
@@ -324,6 +382,8 @@ void ScriptCompiler::compileRoutine(CompiledRoutine& routine)
     } restore{m_scope, saved};
 
     for (const ScriptNode* parameter : node->children[0]->children) {
+        if (scope.symbols.contains(parameter->text.toLower()))
+            fail(parameter, u"Identifier redeclared: '%1'"_s.arg(parameter->text));
         QVariant initial;
         const ScriptValueKind kind = kindOfType(parameter->child(0), &initial);
         const bool byReference = parameter->hasFlag(ScriptNode::ByReference) || parameter->hasFlag(ScriptNode::OutParameter);

@@ -49,6 +49,8 @@ public:
     std::unique_ptr<ScriptCode> expression(const ScriptNode* node);
     ScriptCodes arguments(const ScriptNode* call);
     std::unique_ptr<ScriptCode> constant(const ScriptNode* node, const QVariant& value);
+    // What a call of the routine gives, when its declaration says.
+    ScriptValueKind resultKind(const CompiledRoutine& routine);
     // A place that is assigned to (target of :=, var argument, loop variable).
     std::unique_ptr<ScriptCode> target(const ScriptNode* node);
 

@@ -22,11 +22,95 @@ constexpr int maximumExpressionHeight = 1000;
 class ConstantCode final : public ScriptCode
 {
 public:
-    ConstantCode(const ScriptNode* node, QVariant value) : ScriptCode(node), m_value(std::move(value)) {}
+    ConstantCode(const ScriptNode* node, QVariant value) : ScriptCode(node), m_value(std::move(value))
+    {
+        if (heldInteger(m_value, m_integer))
+            m_kind = ScriptValueKind::Integer;
+        else if (m_value.typeId() == QMetaType::Bool)
+            m_kind = ScriptValueKind::Boolean;
+    }
     QVariant evaluate(Machine&, ScriptFrame&) const override { return m_value; }
+    const QVariant* constantValue() const override { return &m_value; }
+    ScriptValueKind staticKind() const override { return m_kind; }
+    qint64 evaluateInteger(Machine& machine, ScriptFrame& frame) const override
+    {
+        return m_kind == ScriptValueKind::Integer ? m_integer : ScriptCode::evaluateInteger(machine, frame);
+    }
 
 private:
     QVariant m_value;
+    qint64 m_integer = 0;
+    ScriptValueKind m_kind = ScriptValueKind::Variant;
+};
+
+// Operators on two integers, run without variants.
+class IntegerBinaryCode final : public ScriptCode
+{
+public:
+    IntegerBinaryCode(const ScriptNode* node, std::unique_ptr<ScriptCode> left, std::unique_ptr<ScriptCode> right)
+        : ScriptCode(node), m_op(node->op), m_left(std::move(left)), m_right(std::move(right))
+    {
+        // Most right sides are constants ("I mod 2", "X + 1").
+        if (const QVariant* constant = m_right->constantValue())
+            m_rightIsConstant = heldInteger(*constant, m_rightConstant);
+    }
+
+    static bool takes(ScriptOperator op)
+    {
+        switch (op) {
+        case O::Add: case O::Subtract: case O::Multiply: case O::IntegerDivide: case O::Modulo:
+        case O::Equal: case O::NotEqual: case O::Less: case O::LessOrEqual: case O::Greater: case O::GreaterOrEqual:
+            return true;
+        default:
+            return false;
+        }
+    }
+    static bool isComparison(ScriptOperator op) { return op >= O::Equal && op <= O::GreaterOrEqual && op != O::StrictEqual && op != O::StrictNotEqual; }
+
+    ScriptValueKind staticKind() const override
+    {
+        return isComparison(m_op) ? ScriptValueKind::Boolean : ScriptValueKind::Integer;
+    }
+    QVariant evaluate(Machine& machine, ScriptFrame& frame) const override
+    {
+        if (isComparison(m_op))
+            return evaluateBoolean(machine, frame);
+        qint64 result = 0;
+        const qint64 x = m_left->evaluateInteger(machine, frame), y = right(machine, frame);
+        if (arithmetic(x, y, result))
+            return result;
+        return machine.binary(m_op, QVariant(x), QVariant(y), node());
+    }
+    qint64 evaluateInteger(Machine& machine, ScriptFrame& frame) const override
+    {
+        qint64 result = 0;
+        const qint64 x = m_left->evaluateInteger(machine, frame), y = right(machine, frame);
+        if (arithmetic(x, y, result))
+            return result;
+        return machine.toInteger(machine.binary(m_op, QVariant(x), QVariant(y), node()));
+    }
+    bool evaluateBoolean(Machine& machine, ScriptFrame& frame) const override
+    {
+        const qint64 x = m_left->evaluateInteger(machine, frame), y = right(machine, frame);
+        bool holds = false;
+        if (integerComparison(m_op, x, y, holds))
+            return holds;
+        return machine.toBool(evaluate(machine, frame));
+    }
+
+private:
+    qint64 right(Machine& machine, ScriptFrame& frame) const
+    {
+        return m_rightIsConstant ? m_rightConstant : m_right->evaluateInteger(machine, frame);
+    }
+
+    bool arithmetic(qint64 x, qint64 y, qint64& result) const { return integerArithmetic(m_op, x, y, result); }
+
+    ScriptOperator m_op;
+    std::unique_ptr<ScriptCode> m_left;
+    std::unique_ptr<ScriptCode> m_right;
+    bool m_rightIsConstant = false;
+    qint64 m_rightConstant = 0;
 };
 
 class ReferenceCode final : public ScriptCode
@@ -287,16 +371,19 @@ private:
 class RoutineCallCode final : public ScriptCode
 {
 public:
-    RoutineCallCode(const ScriptNode* node, const CompiledRoutine* routine, ScriptCodes arguments)
-        : ScriptCode(node), m_routine(routine), m_arguments(std::move(arguments)) {}
+    RoutineCallCode(const ScriptNode* node, const CompiledRoutine* routine, ScriptCodes arguments,
+                    ScriptValueKind resultKind)
+        : ScriptCode(node), m_routine(routine), m_arguments(std::move(arguments)), m_resultKind(resultKind) {}
     QVariant evaluate(Machine& machine, ScriptFrame& frame) const override
     {
         return machine.callRoutine(*m_routine, &m_arguments, &frame, nullptr, node());
     }
+    ScriptValueKind staticKind() const override { return m_resultKind; }
 
 private:
     const CompiledRoutine* m_routine;
     ScriptCodes m_arguments;
+    ScriptValueKind m_resultKind;
 };
 
 QVariantList evaluateAll(Machine& machine, ScriptFrame& frame, const ScriptCodes& codes)
@@ -520,6 +607,18 @@ ScriptCodes ScriptCompiler::arguments(const ScriptNode* call)
     return codes;
 }
 
+ScriptValueKind ScriptCompiler::resultKind(const CompiledRoutine& routine)
+{
+    // Only Pascal declares the type of every result; a function's result
+    // slot holds that type's values.
+    const ScriptNode* type = routine.node ? routine.node->child(1) : nullptr;
+    if (m_language != ScriptLanguage::PascalScript || !type || type->kind != K::Type || type->text.compare(u"array", Qt::CaseInsensitive) == 0)
+        return ScriptValueKind::Variant;
+    QVariant initial;
+    const ScriptValueKind kind = kindOfType(type, &initial);
+    return kind == ScriptValueKind::Integer || kind == ScriptValueKind::Boolean ? kind : ScriptValueKind::Variant;
+}
+
 std::unique_ptr<ScriptCode> ScriptCompiler::constant(const ScriptNode* node, const QVariant& value)
 {
     return std::make_unique<ConstantCode>(node, value);
@@ -576,7 +675,8 @@ std::unique_ptr<ScriptCode> ScriptCompiler::expression(const ScriptNode* node)
     case K::Identifier: {
         const Found found = find(node->text);
         if (found.symbol && found.symbol->kind == Symbol::Routine)
-            return std::make_unique<RoutineCallCode>(node, found.symbol->routine, ScriptCodes());
+            return std::make_unique<RoutineCallCode>(node, found.symbol->routine, ScriptCodes(),
+                                                     resultKind(*found.symbol->routine));
         if (found.symbol && found.up == 0 && found.symbol->kind != Symbol::Routine && m_scope->routine)
             return variableCode(node, found);
         std::unique_ptr<ScriptCode> outside;
@@ -614,7 +714,12 @@ std::unique_ptr<ScriptCode> ScriptCompiler::expression(const ScriptNode* node)
             }
             return std::make_unique<InSetCode>(node, expression(node->children[0]), std::move(lows), std::move(highs));
         }
-        return std::make_unique<BinaryCode>(node, expression(node->children[0]), expression(right));
+        std::unique_ptr<ScriptCode> leftCode = expression(node->children[0]);
+        std::unique_ptr<ScriptCode> rightCode = expression(right);
+        if (IntegerBinaryCode::takes(node->op) && leftCode->staticKind() == ScriptValueKind::Integer
+            && rightCode->staticKind() == ScriptValueKind::Integer)
+            return std::make_unique<IntegerBinaryCode>(node, std::move(leftCode), std::move(rightCode));
+        return std::make_unique<BinaryCode>(node, std::move(leftCode), std::move(rightCode));
     }
     case K::Conditional: {
         if (node->children.size() != 3)
@@ -684,7 +789,7 @@ std::unique_ptr<ScriptCode> ScriptCompiler::expression(const ScriptNode* node)
             if (routine.node && routine.node->children.size() >= 1
                 && node->children.size() - 1 > routine.node->children[0]->children.size())
                 fail(node, u"Too many actual parameters"_s);
-            return std::make_unique<RoutineCallCode>(node, found.symbol->routine, arguments(node));
+            return std::make_unique<RoutineCallCode>(node, found.symbol->routine, arguments(node), resultKind(routine));
         }
         if (isRefusedName(name))
             return std::make_unique<RefusedCode>(node, name);

@@ -36,18 +36,18 @@ QVariant ExpressionEvaluatorPrivate::callRoutine(const CompiledRoutine& routine,
     if (callDepth >= limits.callDepth) [[unlikely]]
         abort(u"The script called its routines deeper than %1 levels and was stopped"_s.arg(limits.callDepth));
     const ScriptNode* caller = position;
-    step(at);
+    // The body's statements count the steps; the depth bounds the calls.
+    position = at;
     const std::size_t count = codes ? codes->size() : values ? static_cast<std::size_t>(values->size()) : 0;
     if (count > routine.parameters.size())
         throw ExpressionError(u"Too many actual parameters"_s);
     ScriptFrame* callerFrame = frame ? frame : &globalFrame;
 
+    // The parameters have the first slots, in order; each slot is made
+    // once with its value.
     const std::size_t slotCount = routine.locals.size();
-    QVarLengthArray<QVariant, 16> locals(static_cast<qsizetype>(slotCount));
-    for (std::size_t i = 0; i < slotCount; ++i) {
-        if (routine.locals[i].initial.isValid())
-            locals[static_cast<qsizetype>(i)] = routine.locals[i].initial;
-    }
+    QVarLengthArray<QVariant, 16> locals;
+    locals.reserve(static_cast<qsizetype>(slotCount));
     QVarLengthArray<QVariant*, 16> references(routine.hasReferences ? static_cast<qsizetype>(slotCount) : 0);
     // Arguments that are no variable are copied in and, after the call, out.
     struct CopyBack {
@@ -57,34 +57,43 @@ QVariant ExpressionEvaluatorPrivate::callRoutine(const CompiledRoutine& routine,
     QVarLengthArray<CopyBack, 4> copyBacks;
     for (std::size_t i = 0; i < routine.parameters.size(); ++i) {
         const ScriptParameter& parameter = routine.parameters[i];
-        QVariant& slot = locals[parameter.slot];
+        Q_ASSERT(parameter.slot == locals.size());
         if (i < count) {
             if (parameter.byReference) {
                 if (codes) {
                     const ScriptCode& argument = *(*codes)[i];
                     if (QVariant* place = argument.place(*this, *callerFrame)) {
+                        locals.emplace_back();
                         references[parameter.slot] = place;
                         continue;
                     }
-                    slot = argument.evaluate(*this, *callerFrame);
+                    locals.emplace_back(argument.evaluate(*this, *callerFrame));
                     copyBacks.append({&argument, parameter.slot});
                 } else {
-                    slot = (*values)[static_cast<qsizetype>(i)];
+                    locals.emplace_back((*values)[static_cast<qsizetype>(i)]);
                 }
-                references[parameter.slot] = &slot;
+                references[parameter.slot] = &locals.back();
+                continue;
+            }
+            if (codes && parameter.kind == ScriptValueKind::Integer) {
+                locals.emplace_back((*codes)[i]->evaluateInteger(*this, *callerFrame));
                 continue;
             }
             QVariant value = codes ? (*codes)[i]->evaluate(*this, *callerFrame) : (*values)[static_cast<qsizetype>(i)];
-            slot = parameter.kind == ScriptValueKind::Variant ? std::move(value)
-                                                              : coerceScriptValue(*this, parameter.kind, value);
+            if (parameter.kind == ScriptValueKind::Variant)
+                locals.emplace_back(std::move(value));
+            else
+                locals.emplace_back(coerceScriptValue(*this, parameter.kind, value));
         } else if (parameter.defaultValue) {
-            slot = parameter.defaultValue->evaluate(*this, globalFrame);
+            locals.emplace_back(parameter.defaultValue->evaluate(*this, globalFrame));
             if (parameter.byReference)
-                references[parameter.slot] = &slot;
+                references[parameter.slot] = &locals.back();
         } else {
             throw ExpressionError(u"Not enough actual parameters"_s);
         }
     }
+    for (std::size_t i = routine.parameters.size(); i < slotCount; ++i)
+        locals.emplace_back(routine.locals[i].initial);
 
     ScriptFrame callee;
     callee.values = locals.data();

@@ -64,16 +64,60 @@ class AssignStatement final : public ScriptStatement
 {
 public:
     AssignStatement(const ScriptNode* node, std::unique_ptr<ScriptCode> target, std::unique_ptr<ScriptCode> value)
-        : ScriptStatement(node), m_target(std::move(target)), m_value(std::move(value)) {}
+        : ScriptStatement(node), m_target(std::move(target)), m_value(std::move(value)),
+          m_integer(m_value->staticKind() == ScriptValueKind::Integer) {}
     Flow execute(Machine& machine, ScriptFrame& frame) const override
     {
-        m_target->assign(machine, frame, m_value->evaluate(machine, frame));
+        if (m_integer)
+            m_target->assignInteger(machine, frame, m_value->evaluateInteger(machine, frame));
+        else
+            m_target->assign(machine, frame, m_value->evaluate(machine, frame));
         return Flow::Normal;
     }
 
 private:
     std::unique_ptr<ScriptCode> m_target;
     std::unique_ptr<ScriptCode> m_value;
+    bool m_integer;
+};
+
+// "S := S + X" on a text appends to it in place, as a string builder
+// would, instead of copying the whole text each time.
+class AppendStatement final : public ScriptStatement
+{
+public:
+    AppendStatement(const ScriptNode* node, std::unique_ptr<ScriptCode> target, std::unique_ptr<ScriptCode> whole,
+                    std::unique_ptr<ScriptCode> part)
+        : ScriptStatement(node), m_target(std::move(target)), m_whole(std::move(whole)), m_part(std::move(part)) {}
+    Flow execute(Machine& machine, ScriptFrame& frame) const override
+    {
+        QVariant* slot = m_target->place(machine, frame);
+        if (slot && slot->typeId() == QMetaType::QString) {
+            const QVariant* constant = m_part->constantValue();
+            if (constant && constant->typeId() == QMetaType::QString) {
+                mutableHeld<QString>(*slot)->append(*static_cast<const QString*>(constant->constData()));
+                return Flow::Normal;
+            }
+            const QVariant part = m_part->evaluate(machine, frame);
+            if (part.typeId() == QMetaType::QString) {
+                // The slot may have changed while the part was evaluated.
+                slot = m_target->place(machine, frame);
+                if (slot->typeId() == QMetaType::QString) {
+                    mutableHeld<QString>(*slot)->append(*static_cast<const QString*>(part.constData()));
+                    return Flow::Normal;
+                }
+            }
+            m_target->assign(machine, frame, machine.binary(node()->children[1]->op, *slot, part, node()));
+            return Flow::Normal;
+        }
+        m_target->assign(machine, frame, m_whole->evaluate(machine, frame));
+        return Flow::Normal;
+    }
+
+private:
+    std::unique_ptr<ScriptCode> m_target;
+    std::unique_ptr<ScriptCode> m_whole;
+    std::unique_ptr<ScriptCode> m_part;
 };
 
 class IfStatement final : public ScriptStatement
@@ -84,7 +128,7 @@ public:
         : ScriptStatement(node), m_condition(std::move(condition)), m_then(std::move(then)), m_else(std::move(otherwise)) {}
     Flow execute(Machine& machine, ScriptFrame& frame) const override
     {
-        if (machine.toBool(m_condition->evaluate(machine, frame)))
+        if (m_condition->evaluateBoolean(machine, frame))
             return m_then->execute(machine, frame);
         return m_else ? m_else->execute(machine, frame) : Flow::Normal;
     }
@@ -218,7 +262,7 @@ public:
                     throw ExpressionError(u"Step of a for loop is zero"_s);
                 for (qint64 i = from; by > 0 ? i <= to : i >= to; i += by) {
                     machine.step(node());
-                    m_variable->assign(machine, frame, i);
+                    m_variable->assignInteger(machine, frame, i);
                     if (loopEnds(m_body->execute(machine, frame), result))
                         return result;
                     if ((by > 0 && i > std::numeric_limits<qint64>::max() - by)
@@ -315,7 +359,7 @@ private:
     {
         if (!m_condition)
             return true;
-        return machine.toBool(m_condition->evaluate(machine, frame)) != m_negated;
+        return m_condition->evaluateBoolean(machine, frame) != m_negated;
     }
 
     std::unique_ptr<ScriptStatement> m_initialisation;
@@ -534,6 +578,14 @@ std::unique_ptr<ScriptStatement> ScriptCompiler::statement(const ScriptNode* nod
         if (node->op == O::Assign) {
             // The target first: it may declare the variable (Basic, JScript).
             std::unique_ptr<ScriptCode> place = target(node->children.at(0));
+            const ScriptNode* left = node->children.at(0);
+            const ScriptNode* value = node->children.at(1);
+            if (left->kind == K::Identifier && value->kind == K::Binary && value->children.size() == 2
+                && (value->op == O::Add || value->op == O::Concatenate) && value->children[0]->kind == K::Identifier
+                && value->children[0]->text.compare(left->text, Qt::CaseInsensitive) == 0
+                && place->staticKind() == ScriptValueKind::String)
+                return std::make_unique<AppendStatement>(node, std::move(place), expression(value),
+                                                         expression(value->children[1]));
             return std::make_unique<AssignStatement>(node, std::move(place), expression(node->children.at(1)));
         }
         return std::make_unique<ExpressionStatement>(node, expression(node));

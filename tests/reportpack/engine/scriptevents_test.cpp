@@ -148,6 +148,40 @@ TEST(ScriptEventsTest, stopReportEndsPreparingWithThePagesMade)
     EXPECT_EQ(prepared->texts(u"Memo1"_s), QStringList({u"1"_s, u"2"_s, u"3"_s}));
 }
 
+TEST(ScriptEventsTest, objectsReportAndDataSetsAnswerThroughTheRegistry)
+{
+    TableDataSet rows(u"Rows"_s, numberedRows(3));
+    const QString script = u"var Log: string;\n"
+                           "function Twice(X: Integer): Integer; begin Result := X end;\n"
+                           "begin\n"
+                           "  Memo1.HAlign := haCenter;\n"
+                           "  Memo1.Font.Style := [fsBold, fsItalic];\n"
+                           "  Memo1.Font.Size := 14;\n"
+                           "  Memo2.Left := Memo2.Left + 10;\n"
+                           "  Report.Variables['Greeting'] := 'Hello';\n"
+                           "  Log := Report.Variables['Greeting'] + ' ' + MasterData1.Name + ' ' + IntToStr(MasterData1.Height);\n"
+                           "  if fsBold in Memo1.Font.Style then Log := Log + ' bold';\n"
+                           "  Rows.First;\n"
+                           "  while not Rows.Eof do begin Log := Log + ' ' + VarToStr(Rows.Value['N']); Rows.Next end;\n"
+                           "  with Memo2 do Text := 'with ' + Name;\n"
+                           "  Memo1.Text := '[Log]';\n"
+                           "end."_s;
+    auto prepared = prepareScripted(script, kMasterPage, {&rows});
+    EXPECT_TRUE(prepared->report->Errors().isEmpty()) << prepared->report->Errors().join(u'\n').toStdString();
+    ASSERT_FALSE(prepared->pages.pages.empty());
+    const TfrxBand* band = prepared->pages.pages[0].band(u"MasterData1"_s);
+    ASSERT_TRUE(band);
+    const auto* memo1 = dynamic_cast<const TfrxCustomMemoView*>(band->Object(0));
+    const auto* memo2 = dynamic_cast<const TfrxCustomMemoView*>(band->Object(1));
+    ASSERT_TRUE(memo1 && memo2);
+    EXPECT_EQ(memo1->HAlign, int(TfrxCustomMemoView::haCenter));
+    EXPECT_EQ(memo1->Font().Style, 3);
+    EXPECT_EQ(memo1->Font().Size(), 14);
+    EXPECT_EQ(memo2->Left, 310);
+    EXPECT_EQ(prepared->texts(u"Memo1"_s).value(0), u"Hello MasterData1 20 bold 1 2 3"_s);
+    EXPECT_EQ(prepared->texts(u"Memo2"_s).value(0), u"with Memo2"_s);
+}
+
 // Prepares a corpus template over fake data; none when the corpus is absent.
 std::unique_ptr<TfrxReport> prepareCorpusTemplate(const QString& name, RecordingPreviewPages& pages)
 {
