@@ -13,6 +13,7 @@ ReportScript::ReportScript(TfrxReport& report, ScriptInterpreter& interpreter, R
     : m_report(report), m_interpreter(interpreter),
       m_host(std::make_unique<ReportScriptHost>(report, context, engine))
 {
+    m_host->setMessageHandler(services.showMessage);
     m_interpreter.setHost(m_host.get());
     m_interpreter.setTerminationFlag(services.terminated);
 }

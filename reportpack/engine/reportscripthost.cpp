@@ -475,6 +475,12 @@ std::optional<QVariant> ReportScriptHost::callFunction(const QString& name, cons
     return std::nullopt;
 }
 
+void ReportScriptHost::showMessage(const QString& text)
+{
+    if (m_showMessage)
+        m_showMessage(text);
+}
+
 QVariant ReportScriptHost::engineMember(const QString& name)
 {
     if (is(name, u"CurY"))

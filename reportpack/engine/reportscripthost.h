@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+#include <functional>
 #include <memory>
 
 class DataCursor;
@@ -56,6 +57,10 @@ public:
     QVariant item(const ScriptObject& object, const QVariantList& indexes) override;
     void setItem(const ScriptObject& object, const QVariantList& indexes, const QVariant& value) override;
     std::optional<QVariant> callFunction(const QString& name, const QVariantList& arguments) override;
+    void showMessage(const QString& text) override;
+
+    // What shows ShowMessage's texts; none leaves them unshown.
+    void setMessageHandler(std::function<void(const QString&)> handler) { m_showMessage = std::move(handler); }
 
     // The object as a script value (components, the report).
     static QVariant objectValue(void* object);
@@ -74,4 +79,5 @@ private:
     QHash<TfrxDataSet*, std::shared_ptr<DataCursor>> m_cursors;
     QHash<QString, qint64> m_enumerationMembers;
     bool m_enumerationsRead = false;
+    std::function<void(const QString&)> m_showMessage;
 };

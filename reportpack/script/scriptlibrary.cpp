@@ -20,6 +20,8 @@ const ScriptConstant kConstants[] = {
     {u"clwhite", qint64(0xFFFFFF)}, {u"clnone", qint64(0x1FFFFFFF)}, {u"cltransparent", qint64(0x1FFFFFFF)},
     // Font styles, as members of a set.
     {u"fsbold", qint64(0)}, {u"fsitalic", qint64(1)}, {u"fsunderline", qint64(2)}, {u"fsstrikeout", qint64(3)},
+    // StringReplace's flags, as members of a set.
+    {u"rfreplaceall", qint64(0)}, {u"rfignorecase", qint64(1)},
     {u"crlf", u"\r\n"_s}, {u"pi", 3.14159265358979323846},
     {u"varempty", QVariant()}, {u"null", QVariant()},
 };

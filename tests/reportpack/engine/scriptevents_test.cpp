@@ -148,6 +148,19 @@ TEST(ScriptEventsTest, stopReportEndsPreparingWithThePagesMade)
     EXPECT_EQ(prepared->texts(u"Memo1"_s), QStringList({u"1"_s, u"2"_s, u"3"_s}));
 }
 
+TEST(ScriptEventsTest, showMessageReachesTheWindowRunOnly)
+{
+    const QString script = u"function Twice(X: Integer): Integer; begin Result := X end;\n"
+                           "begin ShowMessage('Hello ' + IntToStr(2 + 3)) end."_s;
+    QStringList shown;
+    EngineServices windowRun;
+    windowRun.showMessage = [&shown](const QString& text) { shown.append(text); };
+    auto prepared = prepareReport(kMasterPage, {}, scriptAttributes(script), windowRun);
+    EXPECT_EQ(shown, QStringList({u"Hello 5"_s}));
+    auto windowless = prepareScripted(script, kMasterPage);
+    EXPECT_TRUE(windowless->report->Errors().isEmpty()) << windowless->report->Errors().join(u'\n').toStdString();
+}
+
 TEST(ScriptEventsTest, objectsReportAndDataSetsAnswerThroughTheRegistry)
 {
     TableDataSet rows(u"Rows"_s, numberedRows(3));

@@ -107,6 +107,10 @@ TEST_F(ScriptInterpreterTest, statementsOfPascalScript)
         {Pascal, u"var R: string; begin R := FormatDateTime('dd.mm.yyyy', StrToDate('05.03.2024')); end.", u"R", u"05.03.2024"_s},
         {Pascal, u"var R: string; begin R := IIF(2 > 1, 'yes', 'no'); end.", u"R", u"yes"_s},
         {Pascal, u"var X: Integer = 3; begin end.", u"X", qint64(3)},
+        {Pascal, u"var R: string; begin R := IntToStr(StrToIntDef('x', 7)) + QuotedStr('a''b') + StringReplace('a-b-c', '-', '+', [rfReplaceAll]); end.", u"R", u"7'a''b'a+b+c"_s},
+        {Pascal, u"var R: string; begin R := FormatDateTime('dd.mm.yyyy', IncMonth(EncodeDate(2024, 1, 31), 1)) + IntToStr(DayOfWeek(EncodeDate(2024, 3, 3))); end.", u"R", u"29.02.20241"_s},
+        {Pascal, u"var A: array of Integer; R: Integer; begin SetLength(A, 4); A[3] := 9; R := Length(A) * 10 + High(A) + A[3]; end.", u"R", qint64(52)},
+        {Pascal, u"var R: string; begin R := ''; R := R + 'a'; R := R + IntToStr(1); R := R + 'b'; end.", u"R", u"a1b"_s},
     };
     check(cases, std::size(cases));
 }
