@@ -349,8 +349,10 @@ QVariant ExpressionEvaluatorPrivate::arithmetic(ScriptOperator op, const QVarian
     using O = ScriptOperator;
     if (isNull(a) || isNull(b))
         return {};
-    if (op == O::Add && isString(a) && isString(b))
+    if (op == O::Add && isString(a) && isString(b)) {
+        checkTextLength(*this, a.toString().size(), b.toString().size());
         return QVariant(a.toString() + b.toString());
+    }
     if ((op == O::Add || op == O::Subtract) && (isDateTime(a) || isDateTime(b))) {
         const double x = toDouble(a), y = toDouble(b);
         if (op == O::Subtract && isDateTime(a) && isDateTime(b))
@@ -447,14 +449,21 @@ QVariant ExpressionEvaluatorPrivate::binary(ScriptOperator op, const QVariant& a
             return holds;
     }
     if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString
-        && (op == O::Add || op == O::Concatenate))
-        return QVariant(*static_cast<const QString*>(a.constData()) + *static_cast<const QString*>(b.constData()));
+        && (op == O::Add || op == O::Concatenate)) {
+        const QString& x = *static_cast<const QString*>(a.constData());
+        const QString& y = *static_cast<const QString*>(b.constData());
+        checkTextLength(*this, x.size(), y.size());
+        return QVariant(x + y);
+    }
     switch (op) {
     case O::Add:
         // The C-like languages join a text and anything else.
         if ((language == ScriptLanguage::JScript || language == ScriptLanguage::CppScript)
-            && (isString(a) || isString(b)) && !isNull(a) && !isNull(b))
-            return QVariant(toString(a) + toString(b));
+            && (isString(a) || isString(b)) && !isNull(a) && !isNull(b)) {
+            const QString x = toString(a), y = toString(b);
+            checkTextLength(*this, x.size(), y.size());
+            return QVariant(x + y);
+        }
         return arithmetic(op, a, b);
     case O::Subtract:
     case O::Multiply:
@@ -463,8 +472,11 @@ QVariant ExpressionEvaluatorPrivate::binary(ScriptOperator op, const QVariant& a
     case O::Modulo:
     case O::Power:
         return arithmetic(op, a, b);
-    case O::Concatenate:
-        return QVariant(toString(a) + toString(b));
+    case O::Concatenate: {
+        const QString x = toString(a), y = toString(b);
+        checkTextLength(*this, x.size(), y.size());
+        return QVariant(x + y);
+    }
     case O::Equal: return compare(a, b) == 0;
     case O::NotEqual: return compare(a, b) != 0;
     case O::StrictEqual: return a.typeId() == b.typeId() && compare(a, b) == 0;

@@ -88,6 +88,10 @@ public:
     qint64 steps = 0;
     int callDepth = 0;
     int entryDepth = 0;
+    // Where the stack stood at the outermost entry: calls deep in big
+    // expressions must not run the thread out of stack before the depth
+    // limit counts them.
+    quintptr stackBase = 0;
     QString abortMessage;
     // The statement being run, for the position of an error.
     const ScriptNode* position = nullptr;
@@ -113,8 +117,11 @@ public:
     {
         if (!abortMessage.isEmpty()) [[unlikely]]
             throw ScriptAbort(abortMessage);
-        if (entryDepth == 0)
+        if (entryDepth == 0) {
             steps = 0;
+            char marker = 0;
+            stackBase = reinterpret_cast<quintptr>(&marker);
+        }
         ++entryDepth;
         struct Leave {
             int& depth;

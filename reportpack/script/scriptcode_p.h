@@ -132,6 +132,10 @@ inline bool heldInteger(const QVariant& value, qint64& integer)
     return true;
 }
 
+// Throws ExpressionError when joining texts of these lengths would pass the
+// limit of the machine (ScriptLimits::textLength).
+void checkTextLength(const ExpressionEvaluatorPrivate& machine, qsizetype first, qsizetype second);
+
 // Operators on two integers; false where the variant rules decide
 // (overflow, division by zero or by -1, another operator).
 inline bool integerArithmetic(ScriptOperator op, qint64 x, qint64 y, qint64& result)

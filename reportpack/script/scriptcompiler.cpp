@@ -2,6 +2,8 @@
 
 #include "reportpack/script/expressionevaluator_p.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -288,6 +290,7 @@ ScriptValueKind ScriptCompiler::kindOfType(const ScriptNode* type, QVariant* ini
         }
     };
     QVariant value = elementInitial;
+    qint64 elements = 1;
     for (auto bound = bounds.rbegin(); bound != bounds.rend(); ++bound) {
         ScriptArray array;
         qint64 length = 0;
@@ -299,7 +302,8 @@ ScriptValueKind ScriptCompiler::kindOfType(const ScriptNode* type, QVariant* ini
             length = constant(*bound) + (basic ? 1 : 0);
             array.low = pascal ? 1 : 0;
         }
-        if (length < 0 || length > maximumArrayLength)
+        elements *= std::max<qint64>(length, 1);
+        if (length < 0 || length > maximumArrayLength || elements > maximumArrayLength)
             fail(*bound, u"Array too large or of negative size"_s);
         array.items = QVariantList(static_cast<qsizetype>(length), value);
         value = QVariant::fromValue(array);
@@ -460,6 +464,12 @@ void ScriptCompiler::compileProgram(const ScriptNode* root)
 std::unique_ptr<ScriptCode> ScriptCompiler::compileGlobalExpression(const ScriptNode* node)
 {
     return expression(node);
+}
+
+void checkTextLength(const ExpressionEvaluatorPrivate& machine, qsizetype first, qsizetype second)
+{
+    if (first > machine.limits.textLength - second) [[unlikely]]
+        throw ExpressionError(u"Text too long: more than %1 characters"_s.arg(machine.limits.textLength));
 }
 
 QVariant coerceScriptValue(ExpressionEvaluatorPrivate& machine, ScriptValueKind kind, const QVariant& value)

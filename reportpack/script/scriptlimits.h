@@ -10,4 +10,7 @@ struct ScriptLimits {
     qint64 stepBudget = 20'000'000;
     // Calls of script routines inside each other.
     int callDepth = 400;
+    // Characters of a text that a script builds: doubling a text in a loop
+    // fails instead of taking the machine's memory.
+    qsizetype textLength = 64 * 1024 * 1024;
 };

@@ -7,6 +7,14 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// Below the smallest stack a thread that prepares reports has (1 MiB, the
+// main thread on Windows), with room left for what runs above the script.
+constexpr quintptr maximumStackBytes = 768 * 1024;
+
+} // namespace
+
 void ExpressionEvaluatorPrivate::checkLimits()
 {
     if (steps > limits.stepBudget)
@@ -35,6 +43,10 @@ QVariant ExpressionEvaluatorPrivate::callRoutine(const CompiledRoutine& routine,
         throw ExpressionError(u"Unsatisfied forward or external declaration: '%1'"_s.arg(routine.name));
     if (callDepth >= limits.callDepth) [[unlikely]]
         abort(u"The script called its routines deeper than %1 levels and was stopped"_s.arg(limits.callDepth));
+    char marker = 0;
+    const quintptr here = reinterpret_cast<quintptr>(&marker);
+    if (stackBase && stackBase > here && stackBase - here > maximumStackBytes) [[unlikely]]
+        abort(u"The script called its routines too deeply for the stack and was stopped"_s);
     const ScriptNode* caller = position;
     // The body's statements count the steps; the depth bounds the calls.
     position = at;

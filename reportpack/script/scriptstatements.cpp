@@ -95,7 +95,9 @@ public:
         if (slot && slot->typeId() == QMetaType::QString) {
             const QVariant* constant = m_part->constantValue();
             if (constant && constant->typeId() == QMetaType::QString) {
-                mutableHeld<QString>(*slot)->append(*static_cast<const QString*>(constant->constData()));
+                const QString& text = *static_cast<const QString*>(constant->constData());
+                checkTextLength(machine, mutableHeld<QString>(*slot)->size(), text.size());
+                mutableHeld<QString>(*slot)->append(text);
                 return Flow::Normal;
             }
             const QVariant part = m_part->evaluate(machine, frame);
@@ -103,7 +105,9 @@ public:
                 // The slot may have changed while the part was evaluated.
                 slot = m_target->place(machine, frame);
                 if (slot->typeId() == QMetaType::QString) {
-                    mutableHeld<QString>(*slot)->append(*static_cast<const QString*>(part.constData()));
+                    const QString& text = *static_cast<const QString*>(part.constData());
+                    checkTextLength(machine, mutableHeld<QString>(*slot)->size(), text.size());
+                    mutableHeld<QString>(*slot)->append(text);
                     return Flow::Normal;
                 }
             }

@@ -146,6 +146,8 @@ TEST_F(ScriptInterpreterTest, errorsNameLanguageLineAndColumn)
         {Pascal, u"begin\n  raise Exception.Create('bad');\nend.", u"1", u"!PascalScript error at line 2, column 3: bad"_s},
         {Pascal, u"begin x := ; end.", u"1", u"!PascalScript error at line 1, column 12: expression expected but \";\" found"_s},
         {Pascal, u"const C = 1; begin C := 2; end.", u"1", u"!PascalScript error at line 1, column 20: Left side cannot be assigned to"_s},
+        {Pascal, u"var A: array[1..10000, 1..10000] of Integer;\nbegin end.", u"1",
+         u"!PascalScript error at line 1, column 14: Array too large or of negative size"_s},
         {JS, u"var a = 1;\nvar b = a.foo;", u"1", u"!JScript error at line 2, column 5: Undeclared identifier: 'foo'"_s},
     };
     check(cases, std::size(cases));
@@ -171,6 +173,29 @@ TEST_F(ScriptInterpreterTest, endlessLoopsAndRecursionStopWithinTheLimits)
     limits.stepBudget = 100000;
     for (const auto& c : cases)
         EXPECT_EQ(runToEnd(c.language, QString::fromUtf16(c.script), limits).message, QString::fromUtf16(c.message));
+}
+
+TEST_F(ScriptInterpreterTest, recursionThroughDeepExpressionsStopsBeforeTheStackEnds)
+{
+    // Each call nests 120 parentheses deep: the stack ends long before 400 calls.
+    const QString deep = u"(1 + "_s.repeated(120) + u"F(N - 1)"_s + QString(120, u')');
+    const QString script = u"function F(N: Integer): Integer; begin Result := "_s + deep + u" end;\nbegin F(400) end."_s;
+    EXPECT_EQ(runToEnd(Pascal, script).message, u"The script called its routines too deeply for the stack and was stopped"_s);
+}
+
+TEST_F(ScriptInterpreterTest, textsStayWithinTheirLimit)
+{
+    ScriptInterpreter interpreter(Pascal, context, testFormatSettings());
+    ScriptLimits limits;
+    limits.textLength = 1000;
+    interpreter.setLimits(limits);
+    for (const char16_t* growth : {u"S := S + S", u"S := S + Copy(S, 1, 100)", u"S := 'x' + S + S"}) {
+        ASSERT_TRUE(interpreter.load(u"var S: string; I: Integer;\nbegin\n  S := 'ab';\n  for I := 1 to 40 do %1;\nend."_s.arg(
+            QString::fromUtf16(growth))));
+        ScriptError error;
+        EXPECT_FALSE(interpreter.runMainBlock(&error)) << QString::fromUtf16(growth).toStdString();
+        EXPECT_EQ(error.message, u"Text too long: more than 1000 characters"_s);
+    }
 }
 
 TEST_F(ScriptInterpreterTest, theTerminationFlagStopsAScript)
