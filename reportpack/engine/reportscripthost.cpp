@@ -350,7 +350,8 @@ void ReportScriptHost::setMember(const ScriptObject& object, const QString& name
     // A font changed through its object no longer follows the parent's.
     if (object.owner && dynamic_cast<TFont*>(persistent)) {
         auto* owner = static_cast<TPersistent*>(object.owner);
-        if (const TfrxPropertyInfo* parentFont = owner->classInfo().FindProperty(u"ParentFont"))
+        const TfrxPropertyInfo* parentFont = owner->classInfo().FindProperty(u"ParentFont");
+        if (parentFont && parentFont->IsOrdinal() && parentFont->GetOrdinal(*owner) != 0)
             writeProperty(*parentFont, *owner, false);
     }
     switch (specialMember(*persistent, name)) {

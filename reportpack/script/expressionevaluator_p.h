@@ -76,6 +76,8 @@ public:
     std::unique_ptr<ScriptProgram> program;
     ScriptFrame globalFrame;
     ScriptHost* host = nullptr;
+    // Routines of the program by the spellings callers used, none for none.
+    QHash<QString, const CompiledRoutine*> routineSpellings;
     // Host names that stay the same for the run (objects), once looked up.
     QHash<QString, QVariant> lastingNames;
     // Compiled code of nodes met outside a parsed text (aggregate arguments).

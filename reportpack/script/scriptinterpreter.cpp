@@ -55,6 +55,7 @@ bool ScriptInterpreter::load(const QString& text, ScriptError* error)
     // Expressions compiled before saw none of the script's names.
     d->cache.clear();
     d->nodeCode.clear();
+    d->routineSpellings.clear();
     d->program = std::make_unique<ScriptProgram>();
     d->globalFrame = ScriptFrame();
     ScriptParseError parseError;
@@ -100,12 +101,19 @@ bool ScriptInterpreter::runMainBlock(ScriptError* error)
 
 bool ScriptInterpreter::hasRoutine(const QString& name) const
 {
+    const auto spelled = d->routineSpellings.constFind(name);
+    if (spelled != d->routineSpellings.constEnd())
+        return *spelled != nullptr;
     return d->program && d->program->routinesByName.contains(name.toLower());
 }
 
 std::optional<QVariant> ScriptInterpreter::call(const QString& name, const QVariantList& arguments, ScriptError* error)
 {
-    const CompiledRoutine* routine = d->program ? d->program->routinesByName.value(name.toLower()) : nullptr;
+    // Handlers are called by the same spelling over and over.
+    auto spelled = d->routineSpellings.constFind(name);
+    if (spelled == d->routineSpellings.constEnd())
+        spelled = d->routineSpellings.insert(name, d->program ? d->program->routinesByName.value(name.toLower()) : nullptr);
+    const CompiledRoutine* routine = *spelled;
     if (!routine) {
         if (error)
             *error = errorAt(d->language, nullptr, u"Undeclared identifier: '%1'"_s.arg(name));
