@@ -317,6 +317,8 @@ const ExpressionFunction kFunctions[] = {
              throw ExpressionError(u"Invalid floating point operation"_s);
          return std::sqrt(v);
      }},
+    // Get('Name'): what <Name> gives, a variable or a data field.
+    {u"get", 1, 1, [](const Arguments& a) -> QVariant { return a.evaluator.resolveReference(a.text(0)); }},
     {u"vartostr", 1, 1, [](const Arguments& a) -> QVariant { return a.text(0); }},
     // The aggregates check their arguments beyond the first themselves.
     {u"sum", 1, kUnbounded, [](const Arguments& a) { return a.evaluator.aggregate(AggregateFunction::Sum, a.call); }},

@@ -243,6 +243,7 @@ TEST_F(ScriptInterpreterTest, expressionsSeeTheScriptAndTheContext)
     ASSERT_TRUE(interpreter.runMainBlock());
     EXPECT_EQ(interpreter.evaluate(u"Words(<Orders.\"Total\">)"_s), QVariant(u"n=1234"_s));
     EXPECT_EQ(interpreter.evaluate(u"Count"_s), QVariant(qint64(101)));
+    EXPECT_EQ(interpreter.evaluate(u"Get('Orders.\"Total\"') + 1"_s), QVariant(qint64(1235)));
     ScriptError error;
     EXPECT_EQ(interpreter.call(u"words"_s, {qint64(7)}, &error), QVariant(u"n=7"_s));
     EXPECT_FALSE(interpreter.call(u"Missing"_s, {}, &error).has_value());
