@@ -198,6 +198,45 @@ TEST_F(ScriptInterpreterTest, textsStayWithinTheirLimit)
     }
 }
 
+TEST_F(ScriptInterpreterTest, damagedScriptsFailCleanly)
+{
+    // Every prefix of a few real-shaped scripts, run with a small budget:
+    // each loads and runs or fails with a message, none crashes or hangs.
+    const struct {
+        ScriptLanguage language;
+        const char16_t* script;
+    } scripts[] = {
+        {Pascal, u"var R: Integer; A: array[1..3] of string;\nfunction F(var X: Integer; Y: string = 'a'): string;\n"
+                 "begin Inc(X); try Result := Y + IntToStr(X div (X - 1)) except on E: Exception do Result := E.Message end end;\n"
+                 "begin for R := 1 to 3 do A[R] := F(R); case R of 1..2: R := 0 else repeat Dec(R) until R < 0 end; "
+                 "with Report do R := R; while R < 10 do R := R + 1 end."},
+        {Cpp, u"int fib(int n) { if (n < 2) return n; return fib(n - 1) + fib(n - 2); }\n"
+              "{ int i; for (i = 0; i < 5; i++) { switch (i) { case 1: break; default: fib(i); } } }"},
+        {Basic, u"Function F(ByRef X)\n  X = X + 1\n  F = X\nEnd Function\nDim R\nR = 0\n"
+                "Do While R < 5\n  F(R)\nLoop\nSelect Case R\n  Case Is > 3\n    R = \"big\"\nEnd Select"},
+        {JS, u"function f(x) { return x * 2; } var a = [1, 2, 3]; var s = 0; for (var i in a) s += f(a[i]); "
+             "try { s = s / 0; } catch (e) { s = e.Message; } finally { s += 1; }"},
+    };
+    ScriptLimits limits;
+    limits.stepBudget = 5000;
+    limits.callDepth = 50;
+    for (const auto& entry : scripts) {
+        const QString script = QString::fromUtf16(entry.script);
+        for (qsizetype length = 0; length <= script.size(); ++length) {
+            ScriptInterpreter interpreter(entry.language, context, testFormatSettings());
+            interpreter.setLimits(limits);
+            ScriptError error;
+            if (!interpreter.load(script.left(length), &error)) {
+                EXPECT_FALSE(error.message.isEmpty());
+                continue;
+            }
+            if (!interpreter.runMainBlock(&error)) {
+                EXPECT_FALSE(error.message.isEmpty()) << script.left(length).toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(ScriptInterpreterTest, theTerminationFlagStopsAScript)
 {
     ScriptInterpreter interpreter(Pascal, context, testFormatSettings());
