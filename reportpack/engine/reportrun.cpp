@@ -28,12 +28,6 @@ namespace {
 constexpr double pixelsPerMillimetre = 96.0 / 25.4;
 constexpr double tolerance = 0.01;
 
-ScriptLanguage languageOf(const TfrxReport& report)
-{
-    const int index = scriptLanguageIndex(report.ScriptLanguage);
-    return index < 0 ? ScriptLanguage::PascalScript : static_cast<ScriptLanguage>(index);
-}
-
 } // namespace
 
 ReportRun::ReportRun(TfrxReport& report, TfrxCustomPreviewPages& pages, const EngineServices& services)

@@ -85,6 +85,23 @@ TEST(ScriptEventsTest, onManualBuildShowsTheBandsItsScriptAsksFor)
     EXPECT_EQ(prepared->pages.pages[1].order(), QStringList({u"Child1"_s}));
 }
 
+TEST(ScriptEventsTest, onManualBuildWalksADataSet)
+{
+    TableDataSet rows(u"Rows"_s, numberedRows(3));
+    const QString pages = pageText(bandText(u"TfrxMasterData"_s, u"MasterData1"_s, 20, 20, u"RowCount=\"1\""_s,
+                                            memoText(u"Memo1"_s, fieldText(u"Rows"_s, u"N"_s))),
+                                   u"OnManualBuild=\"Page1OnManualBuild\""_s);
+    const QString script = u"procedure Page1OnManualBuild(Sender: TfrxComponent);\n"
+                           "begin\n"
+                           "  Rows.First;\n"
+                           "  while not Rows.Eof do begin Engine.ShowBand(MasterData1); Rows.Next end;\n"
+                           "end;\n"
+                           "begin end."_s;
+    auto prepared = prepareScripted(script, pages, {&rows});
+    EXPECT_TRUE(prepared->report->Errors().isEmpty()) << prepared->report->Errors().join(u'\n').toStdString();
+    EXPECT_EQ(prepared->texts(u"Memo1"_s), QStringList({u"1"_s, u"2"_s, u"3"_s}));
+}
+
 TEST(ScriptEventsTest, theLanguagesRunTheSameEvents)
 {
     TableDataSet rows(u"Rows"_s, numberedRows(2));
