@@ -53,6 +53,8 @@ void ReportRun::printBand(TfrxBand* band)
 {
     if (!m_current)
         startPage(true);
+    // What a script shows is the page's data: the page is not empty.
+    ++m_rowsPrinted;
     showBand(band);
 }
 

@@ -90,7 +90,7 @@ TEST(ScriptEventsTest, onManualBuildWalksADataSet)
     TableDataSet rows(u"Rows"_s, numberedRows(3));
     const QString pages = pageText(bandText(u"TfrxMasterData"_s, u"MasterData1"_s, 20, 20, u"RowCount=\"1\""_s,
                                             memoText(u"Memo1"_s, fieldText(u"Rows"_s, u"N"_s))),
-                                   u"OnManualBuild=\"Page1OnManualBuild\""_s);
+                                   u"OnManualBuild=\"Page1OnManualBuild\" PrintIfEmpty=\"False\""_s);
     const QString script = u"procedure Page1OnManualBuild(Sender: TfrxComponent);\n"
                            "begin\n"
                            "  Rows.First;\n"
