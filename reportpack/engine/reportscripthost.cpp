@@ -9,6 +9,7 @@
 #include "reportfile/report.h"
 #include "reportfile/reportcollections.h"
 #include "reportfile/stringlist.h"
+#include "platform/larkspurerror.h"
 #include "reportpack/script/delphiformat.h"
 #include "reportpack/script/expressionerror.h"
 
@@ -138,7 +139,20 @@ QVariant readProperty(const TfrxPropertyInfo& property, TPersistent& object)
     return {};
 }
 
+void writeValue(const TfrxPropertyInfo& property, TPersistent& object, const QVariant& value);
+
+// A setter that refuses a value (an empty user name) fails the script's
+// statement, not the run.
 void writeProperty(const TfrxPropertyInfo& property, TPersistent& object, const QVariant& value)
+{
+    try {
+        writeValue(property, object, value);
+    } catch (const LarkspurError& e) {
+        throw ExpressionError(e.message());
+    }
+}
+
+void writeValue(const TfrxPropertyInfo& property, TPersistent& object, const QVariant& value)
 {
     if (!property.HasSetter())
         throw ExpressionError(u"Cannot assign to a read-only property '%1'"_s.arg(property.Name));

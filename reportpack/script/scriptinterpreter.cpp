@@ -4,6 +4,8 @@
 #include "reportpack/script/scriptcompiler_p.h"
 #include "reportpack/script/scriptparser.h"
 
+#include <new>
+
 using namespace Qt::StringLiterals;
 
 QString ScriptError::text() const
@@ -23,6 +25,12 @@ ScriptError errorAt(ScriptLanguage language, const ScriptNode* node, const QStri
     error.column = node ? node->column : 0;
     error.message = message;
     return error;
+}
+
+// A script that asked for more memory than there is fails; the run goes on.
+QString outOfMemory()
+{
+    return u"Out of memory"_s;
 }
 
 } // namespace
@@ -95,6 +103,10 @@ bool ScriptInterpreter::runMainBlock(ScriptError* error)
         if (error)
             *error = errorAt(d->language, d->position, e.message());
         return false;
+    } catch (const std::bad_alloc&) {
+        if (error)
+            *error = errorAt(d->language, d->position, outOfMemory());
+        return false;
     }
     return true;
 }
@@ -125,6 +137,9 @@ std::optional<QVariant> ScriptInterpreter::call(const QString& name, const QVari
     } catch (const ExpressionError& e) {
         if (error)
             *error = errorAt(d->language, d->position, e.message());
+    } catch (const std::bad_alloc&) {
+        if (error)
+            *error = errorAt(d->language, d->position, outOfMemory());
     }
     return std::nullopt;
 }

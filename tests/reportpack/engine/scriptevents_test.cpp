@@ -144,6 +144,8 @@ TEST(ScriptEventsTest, aScriptErrorIsCollectedAndTheReportStillPrints)
          u"PascalScript error at line 3, column 3: The script called 'CreateOleObject', which reaches outside the report; "
          "a report script may use only the report, its data and the functions of the script library"},
         {u"begin\n  x := ;\nend.", u"PascalScript error at line 2, column 8: expression expected but \";\" found"},
+        {u"function Twice(X: Integer): Integer; begin Result := X end;\nbegin\n  Rows.UserName := ' ';\nend.",
+         u"PascalScript error at line 3, column 3: Неверное значение свойства"},
     };
     for (const auto& c : cases) {
         auto prepared = prepareScripted(QString::fromUtf16(c.script), kMasterPage, {&rows});
