@@ -224,8 +224,10 @@ PageBands* ReportRun::enterPageBands(const TfrxReportPage& page)
             m_defaultTargets.insert(child, m_defaultTargets.value(band));
         }
     }
-    for (TfrxBand* band : bands->allBands)
+    for (TfrxBand* band : bands->allBands) {
         m_filler->discover(*band);
+        m_script->discover(*band);
+    }
     for (TfrxBand* band : bands->allBands) {
         for (const auto& object : band->Objects()) {
             const auto* subreport = dynamic_cast<const TfrxSubreport*>(object.get());

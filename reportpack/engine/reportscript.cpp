@@ -1,6 +1,7 @@
 #include "reportpack/engine/reportscript.h"
 
 #include "reportpack/engine/engineservices.h"
+#include "reportpack/engine/reportexpressioncontext.h"
 #include "reportpack/engine/reportscripthost.h"
 
 #include "reportfile/bands.h"
@@ -10,7 +11,7 @@
 
 ReportScript::ReportScript(TfrxReport& report, ScriptInterpreter& interpreter, ReportExpressionContext& context,
                            ScriptEngineAccess& engine, const EngineServices& services)
-    : m_report(report), m_interpreter(interpreter),
+    : m_report(report), m_interpreter(interpreter), m_context(context),
       m_host(std::make_unique<ReportScriptHost>(report, context, engine))
 {
     m_host->setMessageHandler(services.showMessage);
@@ -67,6 +68,24 @@ void ReportScript::fire(const QString& handler, TfrxComponent* sender)
         m_report.AddError(error.text());
 }
 
+void ReportScript::discover(TfrxBand& band)
+{
+    if (!m_hasHandlers)
+        return;
+    QStringList handlers{band.OnBeforePrint, band.OnAfterPrint};
+    for (const auto& object : band.Objects()) {
+        if (const auto* view = dynamic_cast<const TfrxView*>(object.get()))
+            handlers << QString(view->OnBeforePrint) << QString(view->OnAfterData) << QString(view->OnAfterPrint);
+    }
+    m_context.setCurrentBand(&band);
+    m_context.setDiscovering(true);
+    for (const QString& handler : std::as_const(handlers)) {
+        if (declares(handler))
+            m_interpreter.discoverAggregates(handler);
+    }
+    m_context.setDiscovering(false);
+}
+
 bool ReportScript::declares(const QString& name) const
 {
     return !name.isEmpty() && m_interpreter.hasRoutine(name);
@@ -80,6 +99,8 @@ ReportScript::BandEvents::BandEvents(ReportScript& script, TfrxBand& band) : m_s
         if (object->classInfo().IsTextObject())
             m_texts.emplace_back(object.get(), object->classInfo().ObjectText(*object));
     }
+    // Aggregates in the handlers belong to the band.
+    m_script.m_context.setCurrentBand(&band);
     m_script.fire(band.OnBeforePrint, &band);
     if (!band.Visible)
         return;
@@ -94,6 +115,7 @@ void ReportScript::BandEvents::printed()
 {
     if (!m_script.m_hasHandlers)
         return;
+    m_script.m_context.setCurrentBand(&m_band);
     for (const auto& object : m_band.Objects()) {
         auto* view = dynamic_cast<TfrxView*>(object.get());
         if (!view || !view->Visible)

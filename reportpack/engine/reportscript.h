@@ -41,6 +41,10 @@ public:
     // name or one the script does not declare.
     void fire(const QString& handler, TfrxComponent* sender);
 
+    // Enters the aggregates that the handlers of band and of its views call
+    // into the context's table, with band as their owner.
+    void discover(TfrxBand& band);
+
     // Whether the script declares a routine of that name.
     bool declares(const QString& name) const;
 
@@ -67,6 +71,7 @@ public:
 private:
     TfrxReport& m_report;
     ScriptInterpreter& m_interpreter;
+    ReportExpressionContext& m_context;
     std::unique_ptr<ReportScriptHost> m_host;
     bool m_hasHandlers = false;
 };

@@ -144,6 +144,39 @@ std::optional<QVariant> ScriptInterpreter::call(const QString& name, const QVari
     return std::nullopt;
 }
 
+void ScriptInterpreter::discoverAggregates(const QString& name)
+{
+    const CompiledRoutine* routine = d->program ? d->program->routinesByName.value(name.toLower()) : nullptr;
+    if (!routine || !routine->node)
+        return;
+    static const QHash<QString, AggregateFunction> functions = {
+        {u"sum"_s, AggregateFunction::Sum}, {u"count"_s, AggregateFunction::Count},
+        {u"avg"_s, AggregateFunction::Average}, {u"min"_s, AggregateFunction::Minimum},
+        {u"max"_s, AggregateFunction::Maximum}};
+    std::vector<const ScriptNode*> pending{routine->node};
+    while (!pending.empty()) {
+        const ScriptNode* node = pending.back();
+        pending.pop_back();
+        for (const ScriptNode* child : node->children)
+            pending.push_back(child);
+        if (node->kind != ScriptNodeKind::Call || node->children.empty()
+            || node->children[0]->kind != ScriptNodeKind::Identifier)
+            continue;
+        const auto function = functions.constFind(node->children[0]->text.toLower());
+        // MIN and MAX of two values are the plain functions.
+        const std::size_t arguments = node->children.size() - 1;
+        if (function == functions.constEnd()
+            || ((*function == AggregateFunction::Minimum || *function == AggregateFunction::Maximum) && arguments == 2
+                && node->children[2]->kind != ScriptNodeKind::Identifier))
+            continue;
+        try {
+            d->runEntry([&] { return d->aggregate(*function, node); });
+        } catch (const ExpressionError&) {
+            // A call that cannot be an aggregate reports itself when it runs.
+        }
+    }
+}
+
 bool ScriptInterpreter::isEnded() const
 {
     return !d->abortMessage.isEmpty();

@@ -45,6 +45,10 @@ public:
     // Calls a routine of the script with values for its parameters. None
     // (and error) when the call fails or the routine does not exist.
     std::optional<QVariant> call(const QString& name, const QVariantList& arguments, ScriptError* error = nullptr);
+    // Hands every aggregate call (SUM, COUNT, AVG, MIN, MAX) inside the
+    // routine to the context once, as the engine discovers the aggregates of
+    // a band's texts before its data runs; nothing else of the routine runs.
+    void discoverAggregates(const QString& routine);
     // Whether a limit or a refused call has ended the script.
     bool isEnded() const;
 };

@@ -102,6 +102,23 @@ TEST(ScriptEventsTest, onManualBuildWalksADataSet)
     EXPECT_EQ(prepared->texts(u"Memo1"_s), QStringList({u"1"_s, u"2"_s, u"3"_s}));
 }
 
+TEST(ScriptEventsTest, aggregatesInHandlersSumTheRowsOfTheirBand)
+{
+    TableDataSet rows(u"Rows"_s, numberedRows(4));
+    const QString pages = pageText(
+        bandText(u"TfrxMasterData"_s, u"MasterData1"_s, 20, 20, u"DataSet=\"Rows\" DataSetName=\"Rows\""_s,
+                 memoText(u"Memo1"_s, fieldText(u"Rows"_s, u"N"_s)))
+        + bandText(u"TfrxFooter"_s, u"Footer1"_s, 60, 20, u"OnBeforePrint=\"Footer1OnBeforePrint\""_s,
+                   memoText(u"Memo9"_s, u"total"_s)));
+    const QString script = u"procedure Footer1OnBeforePrint(Sender: TfrxComponent);\n"
+                           "begin Memo9.Text := 'Sum ' + IntToStr(SUM(<Rows.\"N\">, MasterData1)) + ' of ' + "
+                           "IntToStr(COUNT(MasterData1)) end;\n"
+                           "begin end."_s;
+    auto prepared = prepareScripted(script, pages, {&rows});
+    EXPECT_TRUE(prepared->report->Errors().isEmpty()) << prepared->report->Errors().join(u'\n').toStdString();
+    EXPECT_EQ(prepared->texts(u"Memo9"_s), QStringList({u"Sum 10 of 4"_s}));
+}
+
 TEST(ScriptEventsTest, theLanguagesRunTheSameEvents)
 {
     TableDataSet rows(u"Rows"_s, numberedRows(2));
