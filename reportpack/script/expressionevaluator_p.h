@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -88,6 +89,8 @@ public:
     ScriptLimits limits;
     const std::atomic_bool* terminated = nullptr;
     qint64 steps = 0;
+    // The step at which the budget and the termination flag are looked at next.
+    qint64 nextCheck = 0;
     int callDepth = 0;
     int entryDepth = 0;
     // Where the stack stood at the outermost entry: calls deep in big
@@ -107,7 +110,7 @@ public:
     void step(const ScriptNode* node)
     {
         position = node;
-        if (++steps > limits.stepBudget || (steps & 1023) == 0) [[unlikely]]
+        if (++steps >= nextCheck) [[unlikely]]
             checkLimits();
     }
     void checkLimits();
@@ -121,6 +124,7 @@ public:
             throw ScriptAbort(abortMessage);
         if (entryDepth == 0) {
             steps = 0;
+            nextCheck = std::min<qint64>(limits.stepBudget + 1, 1024);
             char marker = 0;
             stackBase = reinterpret_cast<quintptr>(&marker);
         }

@@ -5,6 +5,8 @@
 
 #include <QVarLengthArray>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -21,6 +23,8 @@ void ExpressionEvaluatorPrivate::checkLimits()
         abort(u"The script ran longer than %1 steps and was stopped"_s.arg(limits.stepBudget));
     if (terminated && terminated->load())
         abort(u"Preparing was stopped"_s);
+    // The flag is read every 1024 steps, the budget exactly.
+    nextCheck = std::min<qint64>(limits.stepBudget + 1, steps + 1024);
 }
 
 void ExpressionEvaluatorPrivate::abort(const QString& message)
@@ -125,7 +129,7 @@ QVariant ExpressionEvaluatorPrivate::callRoutine(const CompiledRoutine& routine,
     for (const CopyBack& copy : copyBacks)
         copy.code->assign(*this, *callerFrame, locals[copy.slot]);
     position = caller;
-    return routine.resultSlot >= 0 ? locals[routine.resultSlot] : QVariant();
+    return routine.resultSlot >= 0 ? std::move(locals[routine.resultSlot]) : QVariant();
 }
 
 QVariant ExpressionEvaluatorPrivate::dynamicName(const QString& name, const ScriptNode* node)
@@ -219,10 +223,10 @@ QVariant ExpressionEvaluatorPrivate::item(const QVariant& object, const QVariant
         } else if (current.typeId() == QMetaType::QString) {
             const QString text = current.toString();
             const qint64 first = language == ScriptLanguage::PascalScript || language == ScriptLanguage::BasicScript ? 1 : 0;
-            const qint64 position = toInteger(index) - first;
-            if (position < 0 || position >= text.size())
+            const qint64 offset = toInteger(index) - first;
+            if (offset < 0 || offset >= text.size())
                 throw ExpressionError(u"Index %1 out of bounds"_s.arg(toInteger(index)));
-            current = QString(text[static_cast<qsizetype>(position)]);
+            current = QString(text[static_cast<qsizetype>(offset)]);
         } else if (isScriptObject(current)) {
             current = requireHost(node).item(current.value<ScriptObject>(), {index});
         } else {
@@ -240,18 +244,18 @@ QVariant ExpressionEvaluatorPrivate::withItem(const QVariant& object, const QVar
     const QVariantList rest = indexes.mid(1);
     if (isScriptArray(object)) {
         ScriptArray array = object.value<ScriptArray>();
-        const qsizetype position = arrayIndex(array, toInteger(indexes.front()));
-        array.items[position] = withItem(array.items[position], rest, value, node);
+        const qsizetype offset = arrayIndex(array, toInteger(indexes.front()));
+        array.items[offset] = withItem(array.items[offset], rest, value, node);
         return QVariant::fromValue(array);
     }
     if (object.typeId() == QMetaType::QString && rest.isEmpty()) {
         QString text = object.toString();
         const qint64 first = language == ScriptLanguage::PascalScript || language == ScriptLanguage::BasicScript ? 1 : 0;
-        const qint64 position = toInteger(indexes.front()) - first;
-        if (position < 0 || position >= text.size())
+        const qint64 offset = toInteger(indexes.front()) - first;
+        if (offset < 0 || offset >= text.size())
             throw ExpressionError(u"Index %1 out of bounds"_s.arg(toInteger(indexes.front())));
         const QString replacement = toString(value);
-        text.replace(static_cast<qsizetype>(position), 1, replacement.left(1));
+        text.replace(static_cast<qsizetype>(offset), 1, replacement.left(1));
         return text;
     }
     throw ExpressionError(u"Array type required"_s);
