@@ -205,14 +205,7 @@ bool TFRDataModule::LoadFakeDS(const QString& aFileName)
         return false;
     if (!aReport.LoadFromFile(aFileName, false))
         return false;
-    SubstituteFakeDataSets(aReport, aReport.EnabledDataSets);
-    for (int i = 0; i < aReport.EnabledDataSets.Count(); ++i) {
-        TfrxDataSet* dataSet = aReport.EnabledDataSets.Items(i)->DataSet();
-        if (auto* fake = dynamic_cast<TfrxUserDataSet*>(dataSet))
-            fake->OnGetValue = GetFakeValue;
-        if (dataSet)
-            aReport.DataSets.Add(dataSet);
-    }
+    UseFakeDataSets(aReport, aReport.EnabledDataSets);
     return true;
 }
 

@@ -180,6 +180,18 @@ void SubstituteFakeDataSets(TfrxReport& Report, TfrxReportDataSets& Sets)
     }
 }
 
+void UseFakeDataSets(TfrxReport& Report, TfrxReportDataSets& Sets)
+{
+    SubstituteFakeDataSets(Report, Sets);
+    for (int i = 0; i < Sets.Count(); ++i) {
+        TfrxDataSet* dataSet = Sets.Items(i)->DataSet();
+        if (auto* fake = dynamic_cast<TfrxUserDataSet*>(dataSet))
+            fake->OnGetValue = GetFakeValue;
+        if (dataSet)
+            Report.DataSets.Add(dataSet);
+    }
+}
+
 bool ReconstructFakeDataSets(TfrxReportDataSets& Sets, const QString& FileName, QIODevice* Stream)
 {
     auto tracker = siSession().DebugTrackMethod();

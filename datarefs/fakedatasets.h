@@ -29,6 +29,11 @@ bool ReconstructFakeDataSets(TfrxReportDataSets& Sets, const QString& FileName, 
 // ones are appended to Sets.
 void SubstituteFakeDataSets(TfrxReport& Report, TfrxReportDataSets& Sets);
 
+// Binds a template loaded into Report to the fake data sets Sets, as a run
+// over fake data does: SubstituteFakeDataSets, every fake field answering
+// GetFakeValue, and each fake data set among the report's data sets.
+void UseFakeDataSets(TfrxReport& Report, TfrxReportDataSets& Sets);
+
 // The value every field of every fake data set reads: twenty zeros.
 void GetFakeValue(const QString& VarName, QVariant& Value);
 // The same for the newer value event shape: ten zeros. Attached to no data set.

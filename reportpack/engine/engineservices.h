@@ -21,6 +21,9 @@ struct EngineServices
     // Set (by the progress callback or another thread) to stop preparing;
     // the pages made so far stay. Not owned; none: never stopped.
     const std::atomic_bool* terminated = nullptr;
+    // Shows the text of a script's ShowMessage in a window run; none (the
+    // windowless runs) leaves such texts unshown.
+    std::function<void(const QString& text)> showMessage;
     // Conventions of the formatting functions and display formats.
     FormatSettings formatSettings;
     // The moment Now, Date and Time give; invalid: the current time.

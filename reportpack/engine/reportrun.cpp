@@ -6,6 +6,7 @@
 #include "reportpack/engine/datacursor.h"
 #include "reportpack/engine/reportengine.h"
 #include "reportpack/engine/reportexpressioncontext.h"
+#include "reportpack/engine/reportscript.h"
 
 #include "reportfile/bands.h"
 #include "reportfile/custompreviewpages.h"
@@ -27,12 +28,6 @@ namespace {
 constexpr double pixelsPerMillimetre = 96.0 / 25.4;
 constexpr double tolerance = 0.01;
 
-ScriptLanguage languageOf(const TfrxReport& report)
-{
-    const int index = scriptLanguageIndex(report.ScriptLanguage);
-    return index < 0 ? ScriptLanguage::PascalScript : static_cast<ScriptLanguage>(index);
-}
-
 } // namespace
 
 ReportRun::ReportRun(TfrxReport& report, TfrxCustomPreviewPages& pages, const EngineServices& services)
@@ -46,6 +41,8 @@ void ReportRun::checkTerminated() const
 {
     if (m_services.terminated && m_services.terminated->load()) [[unlikely]]
         throw Terminated{};
+    if (m_stopRequested) [[unlikely]]
+        throw StoppedByScript{};
 }
 
 bool ReportRun::printsTotalPages() const
@@ -65,6 +62,7 @@ bool ReportRun::run()
     m_pages.Clear();
     bool stopped = false;
     try {
+        startScript();
         if (m_report.EngineOptions.DoublePass || printsTotalPages()) {
             runPass(false);
             m_firstPassPages = m_pageCount;
@@ -74,7 +72,12 @@ bool ReportRun::run()
         runPass(true);
     } catch (const Terminated&) {
         stopped = true;
+    } catch (const StoppedByScript&) {
+        if (m_current)
+            endPage(true);
     }
+    if (!stopped)
+        m_script->stop();
     m_current.reset();
     m_pages.Finish();
     if (m_report.EngineOptions.NewSilentMode == TfrxEngineOptions::simReThrow && !m_report.Errors().isEmpty())
@@ -92,12 +95,11 @@ void ReportRun::runPass(bool finalPass)
     m_current.reset();
     m_pageBands.clear();
     m_aggregates.clear();
-    m_context = std::make_unique<ReportExpressionContext>(m_report, m_aggregates);
-    m_context->system().now = m_services.now.isValid() ? m_services.now : QDateTime::currentDateTime();
+    const QDateTime now = m_context->system().now;
+    m_context->system() = SystemValues();
+    m_context->system().now = now;
     m_context->system().totalPages = m_firstPassPages;
-    m_context->setDefaultTarget([this](TfrxBand* owner) { return m_defaultTargets.value(owner); });
-    m_evaluator = std::make_unique<ExpressionEvaluator>(languageOf(m_report), *m_context, m_services.formatSettings);
-    m_filler = std::make_unique<BandFiller>(m_report, *m_context, *m_evaluator, m_services.measurer);
+    m_filler->resetRepeated();
 
     QSet<const TfrxComponent*> embedded;
     for (TfrxComponent* object : m_report.AllReportObjects())
@@ -163,6 +165,7 @@ void ReportRun::runReportPage(TfrxReportPage& page)
         m_resetNumbersPending = true;
 
     m_titlePrinted = false;
+    m_script->fire(page.OnBeforePrint, &page);
     // On the previous page the bands go on below what is there, and that
     // page keeps its own footer; the pages after it are this page's.
     if (!continuePrevious)
@@ -175,15 +178,8 @@ void ReportRun::runReportPage(TfrxReportPage& page)
         outline(OutputPage::OutlineStep::Down);
         outlined = true;
     }
-    if (!m_titlePrinted && m_bands->reportTitle) {
-        m_titlePrinted = true;
-        showBand(m_bands->reportTitle);
-    }
     const long long rowsBefore = m_rowsPrinted;
-    for (DataBandNode* master : m_bands->masters)
-        runNode(*master);
-    if (m_bands->reportSummary)
-        showBand(m_bands->reportSummary);
+    buildPage(page);
     if (outlined)
         outline(OutputPage::OutlineStep::Up);
     // A page whose data printed no row is left out unless it asks to be printed.
@@ -191,6 +187,7 @@ void ReportRun::runReportPage(TfrxReportPage& page)
     if (empty && !continuePrevious && m_current && m_current->firstOfReportPage
         && (!page.PrintIfEmpty || !m_report.EngineOptions.PrintIfEmpty))
         discardPage();
+    m_script->fire(page.OnAfterPrint, &page);
 }
 
 void ReportRun::discardPage()
@@ -227,10 +224,14 @@ PageBands* ReportRun::enterPageBands(const TfrxReportPage& page)
             m_defaultTargets.insert(child, m_defaultTargets.value(band));
         }
     }
-    for (TfrxBand* band : bands->allBands)
+    for (TfrxBand* band : bands->allBands) {
         m_filler->discover(*band);
-    if (bands->pageObjects)
+        m_script->discover(*band);
+    }
+    if (bands->pageObjects) {
         m_filler->discover(*bands->pageObjects);
+        m_script->discover(*bands->pageObjects);
+    }
     for (TfrxBand* band : bands->allBands) {
         for (const auto& object : band->Objects()) {
             const auto* subreport = dynamic_cast<const TfrxSubreport*>(object.get());
@@ -449,6 +450,8 @@ bool ReportRun::showBand(TfrxBand* band)
         std::vector<const TfrxBand*>& showing;
         ~Pop() { showing.pop_back(); }
     } pop{m_showing};
+    // The band's events may change it and its views (hide it, set a text).
+    ReportScript::BandEvents events(*m_script, *band);
     if (!band->Visible) {
         if (band->Child && band->PrintChildIfInvisible)
             showBand(band->Child);
@@ -461,6 +464,7 @@ bool ReportRun::showBand(TfrxBand* band)
         pushKeep();
     std::unique_ptr<TfrxBand> printed = m_finalPass ? m_filler->fill(*band) : m_filler->measure(*band);
     placeBand(std::move(printed), *band, !m_inPageBands);
+    events.printed();
     const TfrxBand& placed = *m_current->placed.back();
     bool outlined = false;
     if (!band->OutlineText.isEmpty()) {
@@ -553,12 +557,14 @@ void ReportRun::placeSplitting(std::unique_ptr<TfrxBand>& printed, const TfrxBan
 
 void ReportRun::placePageBand(TfrxBand* band, double top)
 {
+    ReportScript::BandEvents events(*m_script, *band);
     std::unique_ptr<TfrxBand> printed = m_finalPass ? m_filler->fill(*band) : m_filler->measure(*band);
     if (top < 0)
         top = std::max(m_curY, m_pageHeight - printed->Height);
     printed->Left = band->Left;
     printed->Top = top;
     m_current->placed.push_back(std::move(printed));
+    events.printed();
     m_aggregates.reset(band);
 }
 

@@ -4,6 +4,7 @@
 #include "reportpack/engine/bandtree.h"
 #include "reportpack/engine/engineservices.h"
 #include "reportpack/engine/outputpage.h"
+#include "reportpack/engine/reportscripthost.h"
 
 #include <QHash>
 #include <QString>
@@ -15,6 +16,7 @@ class BandFiller;
 class DataCursor;
 class ExpressionEvaluator;
 class ReportExpressionContext;
+class ReportScript;
 class TfrxBand;
 class TfrxCustomPreviewPages;
 class TfrxDataSet;
@@ -26,7 +28,7 @@ class TfrxSubreport;
 // pages, bands and records. Pages are laid out here and handed to the
 // container once complete; in the first pass of a two-pass run they are only
 // counted.
-class ReportRun
+class ReportRun final : public ScriptEngineAccess
 {
 public:
     ReportRun(TfrxReport& report, TfrxCustomPreviewPages& pages, const EngineServices& services);
@@ -37,8 +39,24 @@ public:
     // False when stopped or when no page came out.
     bool run();
 
+    // Engine in the report's script (reportrunscripting.cpp).
+    void printBand(TfrxBand* band) override;
+    void newPage() override;
+    void newColumn() override;
+    void stopReport() override;
+    double curY() const override { return m_curY; }
+    void setCurY(double y) override { m_curY = y; }
+    double curX() const override { return m_columnX; }
+    void setCurX(double x) override { m_columnX = x; }
+    int pageNo() const override { return m_pageCount; }
+    int totalPages() const override { return m_firstPassPages; }
+    double freeSpace() const override;
+    bool finalPass() const override { return m_finalPass; }
+
 private:
     struct Terminated {};
+    // The script's StopReport: the pages made so far are the report.
+    struct StoppedByScript {};
     struct KeepMark
     {
         size_t index = 0; // first band of the kept run in the page
@@ -74,6 +92,11 @@ private:
 
     // Prints band (and its child); true when it added an outline entry.
     bool showBand(TfrxBand* band);
+    // Makes the objects of the run that last through both passes: the
+    // context, the script interpreter (the evaluator), the filler, the script.
+    void startScript();
+    // The page's bands from its title to its summary, or its OnManualBuild.
+    void buildPage(TfrxReportPage& page);
     void placeBand(std::unique_ptr<TfrxBand> printed, const TfrxBand& source, bool mayBreak);
     // AllowSplit: the parts that fit go on this page and the next ones.
     void placeSplitting(std::unique_ptr<TfrxBand>& printed, const TfrxBand& source);
@@ -99,6 +122,8 @@ private:
     std::unique_ptr<ReportExpressionContext> m_context;
     std::unique_ptr<ExpressionEvaluator> m_evaluator;
     std::unique_ptr<BandFiller> m_filler;
+    std::unique_ptr<ReportScript> m_script;
+    bool m_stopRequested = false;
 
     bool m_finalPass = true;
     int m_firstPassPages = 0;

@@ -1,5 +1,6 @@
 #include "reportpack/script/expressionevaluator_p.h"
 
+#include "reportpack/script/scriptcompiler_p.h"
 #include "reportpack/script/scriptparser.h"
 
 #include <cmath>
@@ -9,9 +10,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Bounds recursion over nested nodes and chains of variables; real report
-// texts stay far below both.
-constexpr int maximumNodeDepth = 1000;
+// Bounds chains of variables; real report texts stay far below.
 constexpr int maximumVariableDepth = 32;
 
 bool isIdentifierCharacter(QChar c)
@@ -155,24 +154,6 @@ bool isBool(const QVariant& v)
 
 namespace {
 
-class DepthGuard
-{
-public:
-    explicit DepthGuard(int& depth) : m_depth(depth)
-    {
-        if (++m_depth > maximumNodeDepth) [[unlikely]] {
-            --m_depth;
-            throw ExpressionError(u"Expression nested too deeply"_s);
-        }
-    }
-    ~DepthGuard() { --m_depth; }
-    DepthGuard(const DepthGuard&) = delete;
-    DepthGuard& operator=(const DepthGuard&) = delete;
-
-private:
-    int& m_depth;
-};
-
 [[noreturn]] void undeclared(const QString& name)
 {
     throw ExpressionError(u"Undeclared identifier: '%1'"_s.arg(name));
@@ -196,6 +177,16 @@ const ParsedExpression& ExpressionEvaluatorPrivate::parsed(const QString& text)
         entry->error = u"Syntax error in expression '%1'"_s.arg(text);
         if (!error.message.isEmpty())
             entry->error += u": "_s + error.message;
+    } else {
+        try {
+            if (!program)
+                program = std::make_unique<ScriptProgram>();
+            entry->code = ScriptCompiler(*this, *program).compileGlobalExpression(entry->root);
+        } catch (const ScriptCompileError& failure) {
+            entry->root = nullptr;
+            entry->tree.reset();
+            entry->error = failure.message;
+        }
     }
     return **cache.insert(text, std::move(entry));
 }
@@ -216,9 +207,12 @@ QVariant ExpressionEvaluatorPrivate::evaluateText(const QString& text)
         }
     }
     const ParsedExpression& expression = parsed(text);
-    if (!expression.root)
+    if (!expression.code)
         throw ExpressionError(expression.error);
-    return evaluate(expression.root);
+    // Hold the entry: a script function called from the expression may
+    // evaluate other texts, and the cache may grow meanwhile.
+    const std::shared_ptr<ParsedExpression> held = cache.value(text);
+    return runEntry([&] { return held->code->evaluate(*this, globalFrame); });
 }
 
 QVariant ExpressionEvaluatorPrivate::evaluateVariable(const QString& name, const QString& expression)
@@ -261,38 +255,20 @@ QVariant ExpressionEvaluatorPrivate::resolveReference(const QString& text)
 
 QVariant ExpressionEvaluatorPrivate::evaluate(const ScriptNode* node)
 {
-    DepthGuard guard(depth);
-    switch (node->kind) {
-    case ScriptNodeKind::Integer:
-    case ScriptNodeKind::Float:
-    case ScriptNodeKind::String:
-    case ScriptNodeKind::Boolean:
-        return node->value;
-    case ScriptNodeKind::Nil:
-        return {};
-    case ScriptNodeKind::Reference:
-        return resolveReference(node->text);
-    case ScriptNodeKind::Identifier: {
-        if (std::optional<QVariant> value = resolveName(node->text))
-            return *value;
-        if (const ExpressionFunction* function = findFunction(node->text); function && function->isParameterless())
-            return function->handler(FunctionArguments(*this, node, 0));
-        undeclared(node->text);
+    auto found = nodeCode.constFind(node);
+    if (found == nodeCode.constEnd()) {
+        std::shared_ptr<ScriptCode> code;
+        try {
+            if (!program)
+                program = std::make_unique<ScriptProgram>();
+            code = ScriptCompiler(*this, *program).compileGlobalExpression(node);
+        } catch (const ScriptCompileError& failure) {
+            throw ExpressionError(failure.message);
+        }
+        found = nodeCode.insert(node, std::move(code));
     }
-    case ScriptNodeKind::Unary:
-        return unary(node);
-    case ScriptNodeKind::Binary:
-        return binary(node);
-    case ScriptNodeKind::Conditional:
-        if (node->children.size() == 3)
-            return evaluate(toBool(evaluate(node->children[0])) ? node->children[1] : node->children[2]);
-        break;
-    case ScriptNodeKind::Call:
-        return call(node);
-    default:
-        break;
-    }
-    throw ExpressionError(u"Unsupported expression at column %1"_s.arg(node->column));
+    const std::shared_ptr<ScriptCode> code = *found;
+    return runEntry([&] { return code->evaluate(*this, globalFrame); });
 }
 
 bool ExpressionEvaluatorPrivate::toBool(const QVariant& v) const
@@ -373,8 +349,10 @@ QVariant ExpressionEvaluatorPrivate::arithmetic(ScriptOperator op, const QVarian
     using O = ScriptOperator;
     if (isNull(a) || isNull(b))
         return {};
-    if (op == O::Add && isString(a) && isString(b))
+    if (op == O::Add && isString(a) && isString(b)) {
+        checkTextLength(*this, a.toString().size(), b.toString().size());
         return QVariant(a.toString() + b.toString());
+    }
     if ((op == O::Add || op == O::Subtract) && (isDateTime(a) || isDateTime(b))) {
         const double x = toDouble(a), y = toDouble(b);
         if (op == O::Subtract && isDateTime(a) && isDateTime(b))
@@ -430,13 +408,10 @@ QVariant ExpressionEvaluatorPrivate::arithmetic(ScriptOperator op, const QVarian
     throw ExpressionError(u"Invalid variant operation"_s);
 }
 
-QVariant ExpressionEvaluatorPrivate::unary(const ScriptNode* node)
+QVariant ExpressionEvaluatorPrivate::unary(ScriptOperator op, const QVariant& v, const ScriptNode* node)
 {
     using O = ScriptOperator;
-    if (node->children.size() != 1)
-        throw ExpressionError(u"Invalid expression"_s);
-    const QVariant v = evaluate(node->children[0]);
-    switch (node->op) {
+    switch (op) {
     case O::Plus:
         return v;
     case O::Negate:
@@ -456,59 +431,52 @@ QVariant ExpressionEvaluatorPrivate::unary(const ScriptNode* node)
     default:
         break;
     }
-    throw ExpressionError(u"Unsupported operator at column %1"_s.arg(node->column));
+    throw ExpressionError(u"Unsupported operator at column %1"_s.arg(node ? node->column : 0));
 }
 
-QVariant ExpressionEvaluatorPrivate::binary(const ScriptNode* node)
+QVariant ExpressionEvaluatorPrivate::binary(ScriptOperator op, const QVariant& a, const QVariant& b, const ScriptNode* node)
 {
     using O = ScriptOperator;
-    if (node->children.size() != 2)
-        throw ExpressionError(u"Invalid expression"_s);
-    const ScriptNode* leftNode = node->children[0];
-    const ScriptNode* rightNode = node->children[1];
-    switch (node->op) {
-    case O::LogicalAnd: return toBool(evaluate(leftNode)) && toBool(evaluate(rightNode));
-    case O::LogicalOr: return toBool(evaluate(leftNode)) || toBool(evaluate(rightNode));
-    case O::In: {
-        const QVariant v = evaluate(leftNode);
-        if (rightNode->kind != ScriptNodeKind::Set && rightNode->kind != ScriptNodeKind::Array)
-            throw ExpressionError(u"Set expected after 'in'"_s);
-        for (const ScriptNode* element : rightNode->children) {
-            if (element->kind == ScriptNodeKind::Range && element->children.size() == 2) {
-                if (compare(v, evaluate(element->children[0])) >= 0 && compare(v, evaluate(element->children[1])) <= 0)
-                    return true;
-            } else if (compare(v, evaluate(element)) == 0) {
-                return true;
-            }
-        }
-        return false;
+    // Integers are what loops and counters hold: their common operators
+    // skip the variant rules.
+    if (a.typeId() == QMetaType::LongLong && b.typeId() == QMetaType::LongLong) {
+        const qint64 x = a.toLongLong(), y = b.toLongLong();
+        qint64 r = 0;
+        bool holds = false;
+        if (integerArithmetic(op, x, y, r))
+            return r;
+        if (integerComparison(op, x, y, holds))
+            return holds;
     }
-    default:
-        break;
+    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString
+        && (op == O::Add || op == O::Concatenate)) {
+        const QString& x = *static_cast<const QString*>(a.constData());
+        const QString& y = *static_cast<const QString*>(b.constData());
+        checkTextLength(*this, x.size(), y.size());
+        return QVariant(x + y);
     }
-    const QVariant a = evaluate(leftNode);
-    // Pascal and Basic "and"/"or" on Booleans: the left side may decide, which
-    // lets "(X <> 0) and (10 / X > 1)" guard the division.
-    if ((node->op == O::And || node->op == O::Or) && (isBool(a) || isString(a))) {
-        const bool left = toBool(a);
-        if (node->op == O::And && !left)
-            return false;
-        if (node->op == O::Or && left)
-            return true;
-        return toBool(evaluate(rightNode));
-    }
-    const QVariant b = evaluate(rightNode);
-    switch (node->op) {
+    switch (op) {
     case O::Add:
+        // The C-like languages join a text and anything else.
+        if ((language == ScriptLanguage::JScript || language == ScriptLanguage::CppScript)
+            && (isString(a) || isString(b)) && !isNull(a) && !isNull(b)) {
+            const QString x = toString(a), y = toString(b);
+            checkTextLength(*this, x.size(), y.size());
+            return QVariant(x + y);
+        }
+        return arithmetic(op, a, b);
     case O::Subtract:
     case O::Multiply:
     case O::Divide:
     case O::IntegerDivide:
     case O::Modulo:
     case O::Power:
-        return arithmetic(node->op, a, b);
-    case O::Concatenate:
-        return QVariant(toString(a) + toString(b));
+        return arithmetic(op, a, b);
+    case O::Concatenate: {
+        const QString x = toString(a), y = toString(b);
+        checkTextLength(*this, x.size(), y.size());
+        return QVariant(x + y);
+    }
     case O::Equal: return compare(a, b) == 0;
     case O::NotEqual: return compare(a, b) != 0;
     case O::StrictEqual: return a.typeId() == b.typeId() && compare(a, b) == 0;
@@ -522,14 +490,14 @@ QVariant ExpressionEvaluatorPrivate::binary(const ScriptNode* node)
     case O::Xor:
         if (isBool(a) || isBool(b)) {
             const bool x = toBool(a), y = toBool(b);
-            return node->op == O::And ? (x && y) : node->op == O::Or ? (x || y) : (x != y);
+            return op == O::And ? (x && y) : op == O::Or ? (x || y) : (x != y);
         }
         [[fallthrough]];
     case O::BitwiseAnd:
     case O::BitwiseOr:
     case O::BitwiseXor: {
         const qint64 x = toInteger(a), y = toInteger(b);
-        switch (node->op) {
+        switch (op) {
         case O::And:
         case O::BitwiseAnd: return x & y;
         case O::Or:
@@ -541,10 +509,29 @@ QVariant ExpressionEvaluatorPrivate::binary(const ScriptNode* node)
         return static_cast<qint64>(static_cast<quint64>(toInteger(a)) << (toInteger(b) & 63));
     case O::ShiftRight:
         return static_cast<qint64>(static_cast<quint64>(toInteger(a)) >> (toInteger(b) & 63));
+    case O::In: {
+        // A set held in a value: a list of members, or a bit mask.
+        if (b.typeId() == QMetaType::QVariantList) {
+            for (const QVariant& member : b.toList()) {
+                if (compare(a, member) == 0)
+                    return true;
+            }
+            return false;
+        }
+        if (isScriptArray(b)) {
+            for (const QVariant& member : b.value<ScriptArray>().items) {
+                if (compare(a, member) == 0)
+                    return true;
+            }
+            return false;
+        }
+        const qint64 bit = toInteger(a);
+        return bit >= 0 && bit < 64 && (toInteger(b) & (qint64(1) << bit)) != 0;
+    }
     default:
         break;
     }
-    throw ExpressionError(u"Unsupported operator at column %1"_s.arg(node->column));
+    throw ExpressionError(u"Unsupported operator at column %1"_s.arg(node ? node->column : 0));
 }
 
 QVariant ExpressionEvaluatorPrivate::aggregate(AggregateFunction function, const ScriptNode* node)
@@ -580,23 +567,6 @@ const ExpressionFunction* ExpressionEvaluatorPrivate::findFunction(const QString
     if (found == functionSpellings.constEnd())
         found = functionSpellings.insert(spelling, findExpressionFunction(spelling.toLower()));
     return *found;
-}
-
-QVariant ExpressionEvaluatorPrivate::call(const ScriptNode* node)
-{
-    const ScriptNode* callee = node->children.empty() ? nullptr : node->children[0];
-    if (!callee || callee->kind != ScriptNodeKind::Identifier)
-        throw ExpressionError(u"Unsupported call at column %1"_s.arg(node->column));
-    const ExpressionFunction* function = findFunction(callee->text);
-    if (!function)
-        undeclared(callee->text);
-    const FunctionArguments arguments(*this, node, node->children.size() - 1);
-    const std::size_t unbounded = std::numeric_limits<std::size_t>::max();
-    arguments.requireCount(static_cast<std::size_t>(function->minimumArguments),
-                           function->maximumArguments == ExpressionFunction::kUnbounded
-                               ? unbounded
-                               : static_cast<std::size_t>(function->maximumArguments));
-    return function->handler(arguments);
 }
 
 ExpressionEvaluator::ExpressionEvaluator(ScriptLanguage language, ExpressionContext& context,

@@ -15,7 +15,9 @@ struct ScriptNode;
 
 // Evaluates expressions of report texts ("<Orders."Total"> * 2",
 // "IIF(<Page#> = 1, 'first', '')") in one script language, over the script
-// parser's syntax tree, with Delphi's variant semantics. Parsed expressions
+// parser's syntax tree compiled by the script interpreter, with Delphi's
+// variant semantics. A ScriptInterpreter is an evaluator whose expressions
+// also see the declarations of the report's script. Parsed expressions
 // are cached by text for the evaluator's lifetime, so that a text evaluated
 // once per record is parsed once. Not thread-safe.
 class ExpressionEvaluator
@@ -42,6 +44,6 @@ public:
     // Number of parsed expressions kept.
     qsizetype cacheSize() const;
 
-private:
+protected:
     std::unique_ptr<ExpressionEvaluatorPrivate> d;
 };

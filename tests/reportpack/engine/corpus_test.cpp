@@ -38,12 +38,7 @@ TEST(CorpusTest, EveryTemplatePreparesOverFakeData)
         IgnoredErrors ignored;
         report.SetErrorReporter(&ignored);
         report.LoadFromFile(path);
-        for (int i = 0; i < fakes.Count(); ++i) {
-            if (auto* fake = dynamic_cast<TfrxUserDataSet*>(fakes.Items(i)->DataSet())) {
-                fake->OnGetValue = GetFakeValue;
-                report.DataSets.Add(fake);
-            }
-        }
+        UseFakeDataSets(report, fakes);
         RecordingPreviewPages pages;
         PrepareReport(report, pages);
         // Ten fake records cannot fill many pages; a page loop would.

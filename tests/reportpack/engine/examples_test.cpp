@@ -19,13 +19,7 @@ std::unique_ptr<TfrxReport> loadWithFakeData(const QString& fileName)
     ReconstructFakeDataSets(fakes, fileName, nullptr);
     auto report = std::make_unique<TfrxReport>();
     report->LoadFromFile(fileName);
-    for (int i = 0; i < fakes.Count(); ++i) {
-        auto* fake = dynamic_cast<TfrxUserDataSet*>(fakes.Items(i)->DataSet());
-        if (!fake)
-            continue;
-        fake->OnGetValue = GetFakeValue;
-        report->DataSets.Add(fake);
-    }
+    UseFakeDataSets(*report, fakes);
     return report;
 }
 
