@@ -79,6 +79,10 @@ LARKSPUR_BAND(TfrxChild, TfrxBand)
 LARKSPUR_BAND(TfrxColumnHeader, TfrxBand)
 LARKSPUR_BAND(TfrxColumnFooter, TfrxBand)
 LARKSPUR_BAND(TfrxOverlay, TfrxBand)
+// The band of objects that belong to no band of the design (cross-tab
+// cells of newer versions); it has no role of its own when a report is
+// prepared, and prepared pages draw it where it stands.
+LARKSPUR_BAND(TfrxNullBand, TfrxBand)
 
 #undef LARKSPUR_BAND
 

@@ -5,7 +5,10 @@
 
 #include "reportfile/dbdatasets.h"
 #include "reportfile/dialogcontrols.h"
+#include "reportfile/memoview.h"
+#include "reportfile/previewpages.h"
 #include "reportfile/report.h"
+#include "reportfile/reportpage.h"
 
 #include <gtest/gtest.h>
 
@@ -61,4 +64,27 @@ TEST(NewerFormsTest, DialogControlsAndDatabaseKitsReadAndRoundTrip)
     again.SetErrorReporter(&reporter);
     loadBytes(again, saved);
     EXPECT_EQ(saveBytes(again), saved);
+}
+
+TEST(NewerFormsTest, PreparedCrossTabOfANewerVersionLoadsDrawsAndKeepsItsParts)
+{
+    // A cross-tab's cells sit in a band of no role (TfrxNullBand) with the
+    // newer fill attributes; the file ends in a postprocessing element.
+    const QString path = QStringLiteral(LARKSPUR_TEST_DATA "/reportfile/data/newer-crosstab.fp3");
+    TfrxReport report;
+    report.EngineOptions.NewSilentMode = TfrxEngineOptions::simSilent;
+    TfrxPreviewPages& pages = report.PreviewPages();
+    ASSERT_TRUE(pages.LoadFromFile(path, true));
+    EXPECT_TRUE(pages.Errors().isEmpty()) << pages.Errors().join(u'\n').toStdString();
+    ASSERT_EQ(pages.Count(), 1);
+    TfrxReportPage* page = pages.Page(0);
+    ASSERT_NE(page, nullptr);
+    QStringList texts;
+    for (TfrxComponent* object : page->AllObjects())
+        if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(object))
+            texts.append(memo->Text().trimmed());
+    EXPECT_TRUE(texts.contains(QStringLiteral("Cross 1"))) << texts.join(u'|').toStdString();
+    const QByteArray saved = saveBytes(pages);
+    EXPECT_TRUE(saved.contains("<postprocessing>")) << saved.constData();
+    EXPECT_TRUE(saved.contains("TfrxNullBand"));
 }
