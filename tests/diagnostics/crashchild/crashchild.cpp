@@ -6,6 +6,7 @@
 //              and shows that the event loop runs on; prints what it saw
 //   repeat     throws on every timer tick while the dialog is open
 //   ignored    throws an error of an ignored class in an event handler
+//   close      as event, but ends the program from the dialog
 
 #include "diagnostics/errorcatchingapplication.h"
 #include "diagnostics/exceptiondialog.h"
@@ -104,6 +105,8 @@ int runEventScenario(ErrorCatchingApplication& application, const QString& scena
         print(QStringLiteral("message"), dialog->lblExceptionMessage->text());
         print(QStringLiteral("logfile"), dialog->lblLogFile->text());
         print(QStringLiteral("details"), dialog->rcheDetails->toPlainText());
+        if (scenario == QStringLiteral("close"))
+            dialog->bbtnCloseApp->click();
         dialog->bbtnContinue->click();
     });
     driver.start();

@@ -41,11 +41,11 @@ class ExceptionInEventHandlerTest : public testing::Test
 {
 protected:
     // The lines the scenario printed; the program must have ended with 0.
-    QMap<QString, QString> run(const char* scenario)
+    QMap<QString, QString> run(const char* scenario, int expectedExitCode = 0)
     {
         int exitCode = -2;
         const auto seen = runScenario(QString::fromLatin1(scenario), folder.path(), &exitCode);
-        EXPECT_EQ(exitCode, 0);
+        EXPECT_EQ(exitCode, expectedExitCode);
         return seen;
     }
     QString log() const
@@ -74,6 +74,13 @@ TEST_F(ExceptionInEventHandlerTest, ShowsDialogWithReportAndLoopRunsOn)
     EXPECT_TRUE(details.contains(QStringLiteral("\"crashchild.cpp\""))) << details.toStdString();
 
     EXPECT_TRUE(log().contains(QStringLiteral("Exception class    : LarkspurError")));
+}
+
+TEST_F(ExceptionInEventHandlerTest, CloseApplicationEndsTheProgramWithExitCode1)
+{
+    const auto seen = run("close", 1);
+    EXPECT_EQ(seen.value(QStringLiteral("caption")), QStringLiteral("FastReport - Ошибка"));
+    EXPECT_FALSE(seen.contains(QStringLiteral("events")));
 }
 
 TEST_F(ExceptionInEventHandlerTest, IgnoredClassShowsNothingAndWritesNoLog)
