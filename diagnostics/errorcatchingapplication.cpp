@@ -11,7 +11,7 @@ bool ErrorCatchingApplication::notify(QObject* receiver, QEvent* event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {
-        handleException(error);
+        ExceptionHandler(error);
     } catch (...) {
         handleUnknownException();
     }

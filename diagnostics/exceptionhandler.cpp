@@ -90,7 +90,7 @@ bool isHandlerInstalled()
     return state().installed;
 }
 
-void handleException(const std::exception& E)
+void ExceptionHandler(const std::exception& E)
 {
     auto tracker = siSession().DebugTrackMethod();
     siSession().LogException(E);

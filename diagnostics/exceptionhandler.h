@@ -19,7 +19,7 @@ bool isHandlerInstalled();
 // Handles one error caught at the event loop. Returns when the user goes on
 // working; ends the process when he closes the application. While a dialog
 // is open, further errors are reported to the logs only.
-void handleException(const std::exception& E);
+void ExceptionHandler(const std::exception& E);
 // The same for a thrown value that is no std::exception.
 void handleUnknownException();
 

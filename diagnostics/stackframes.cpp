@@ -94,6 +94,12 @@ void resolveFromDebugInformation(Dwfl* dwfl, StackFrame& frame, quintptr lookup)
         frame.function = demangled(name);
         frame.functionOffset = frame.address - (lookup - offset);
     }
+    // Code without debug information of its own (the C runtime's start-up
+    // code) would borrow the line of its neighbour: lines come only from a
+    // compilation unit that covers the address.
+    Dwarf_Addr bias = 0;
+    if (!dwfl_module_addrdie(module, lookup, &bias))
+        return;
     if (Dwfl_Line* line = dwfl_module_getsrc(module, lookup)) {
         Dwarf_Addr lineAddress = 0;
         int lineNumber = 0;

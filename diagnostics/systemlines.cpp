@@ -34,17 +34,22 @@ qint64 memInfoBytes(const QString& memInfo, const QString& key)
 
 } // namespace
 
-QString operatingSystemLine()
+QString GetOSLanguage()
 {
-    const QString release = QSysInfo::kernelVersion();
     // The C locale has no language name of its own; its code stands in.
     QString language = QLocale::system().nativeLanguageName();
     if (language.isEmpty())
         language = QLocale::system().name();
+    return language.left(256);
+}
+
+QString operatingSystemLine()
+{
+    const QString release = QSysInfo::kernelVersion();
     const QStringList numbers = release.split(QRegularExpression(QStringLiteral("[^0-9]+")));
     auto number = [&](int index) { return index < numbers.size() ? numbers[index].toInt() : 0; };
     return QStringLiteral("OS       : %1 %2, %3, %4 bits, version: %5.%6, build: %7, \"%8\"")
-        .arg(QSysInfo::prettyProductName(), QSysInfo::kernelType(), language)
+        .arg(QSysInfo::prettyProductName(), QSysInfo::kernelType(), GetOSLanguage())
         .arg(QSysInfo::WordSize)
         .arg(number(0))
         .arg(number(1))

@@ -8,6 +8,11 @@
 // with the program's real word size.
 QString operatingSystemLine();
 
+// The display name of the user's language in its own words ("русский"),
+// or the locale's code where it has no name (the C locale). At most 256
+// characters.
+QString GetOSLanguage();
+
 // "Processor: vendor, name, N MHz" and the instruction set extensions, from
 // the text of /proc/cpuinfo (its first processor).
 QString processorLine(const QString& cpuInfo);

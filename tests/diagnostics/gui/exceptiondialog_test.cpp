@@ -196,7 +196,7 @@ TEST_F(ExceptionDialogTest, EnterSendsTheZippedLogsToSupport)
         dialog->bbtnContinue->click();
     });
     driver.start(10);
-    handleException(std::runtime_error("Сбой"));
+    ExceptionHandler(std::runtime_error("Сбой"));
     driver.stop();
     ASSERT_EQ(dialogs, 1);
     ASSERT_EQ(sent.size(), 1u);
@@ -223,11 +223,11 @@ TEST_F(ExceptionDialogTest, IgnoredClassesShowNothingAndWriteNoLog)
     });
     driver.start(10);
     struct DerivedAbort : EAbort {};
-    handleException(EAbort());
-    handleException(DerivedAbort());
-    handleException(EOleException("ole"));
-    handleException(EDatabaseError("data"));
-    handleException(EInvalidOperation("operation"));
+    ExceptionHandler(EAbort());
+    ExceptionHandler(DerivedAbort());
+    ExceptionHandler(EOleException("ole"));
+    ExceptionHandler(EDatabaseError("data"));
+    ExceptionHandler(EInvalidOperation("operation"));
     driver.stop();
     EXPECT_EQ(dialogs, 0);
     EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath(QStringLiteral("FRError.log"))));
