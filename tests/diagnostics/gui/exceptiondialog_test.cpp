@@ -233,4 +233,25 @@ TEST_F(ExceptionDialogTest, IgnoredClassesShowNothingAndWriteNoLog)
     EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath(QStringLiteral("FRError.log"))));
 }
 
+TEST_F(ExceptionDialogTest, LaterErrorsWriteToTheFirstLogAfterTheFolderChanged)
+{
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [] {
+        if (auto* dialog = qobject_cast<TExceptionDialog*>(QApplication::activeModalWidget()))
+            dialog->bbtnContinue->click();
+    });
+    driver.start(10);
+    ExceptionHandler(std::runtime_error("first"));
+    QTemporaryDir other;
+    ASSERT_TRUE(QDir::setCurrent(other.path()));
+    ExceptionHandler(std::runtime_error("second"));
+    driver.stop();
+    const QString first = QDir(folder.path()).filePath(QStringLiteral("FRError.log"));
+    EXPECT_EQ(errorLogFileName(), first);
+    QFile log(first);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(log.readAll()).count(QStringLiteral("Exception class    : std::runtime_error")), 2);
+    EXPECT_FALSE(QFile::exists(QDir(other.path()).filePath(QStringLiteral("FRError.log"))));
+}
+
 } // namespace
