@@ -2,10 +2,12 @@
 
 #include "app/commandline.h"
 #include "app/frdatamodule.h"
+#include "diagnostics/errorcatchingapplication.h"
+#include "diagnostics/exceptionhandler.h"
 #include "diagnostics/siinspector.h"
 #include "diagnostics/smartlog.h"
+#include "output/sendmail.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QPixmap>
 #include <QScreen>
@@ -49,6 +51,7 @@ void logQtMessage(QtMsgType type, const QMessageLogContext&, const QString& mess
 
 int larkspurMain(int argc, char** argv)
 {
+    InitializeHandler();
     FrSmartLogCreate(argc > 0 ? QString::fromLocal8Bit(argv[0]) : QString());
     FrSmartLogStart(FrSmartInspect->isEnabled());
 
@@ -70,8 +73,14 @@ int larkspurMain(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (windowless)
         qInstallMessageHandler(logQtMessage);
-    QApplication application(argc, argv);
+    ErrorCatchingApplication application(argc, argv);
+    // Windowless runs keep their last-resort message on standard error: a
+    // dialog there would wait for a user who is not present.
+    application.setCatchesErrors(!windowless);
     SiSession::setScreenGrabber(&grabPrimaryScreen);
+    setErrorMailSender([](const QString& to, const QString& subject, const QString& body, const QString& attachment) {
+        return SendMail(to, subject, body, true, attachment);
+    });
 
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -82,5 +91,6 @@ int larkspurMain(int argc, char** argv)
     err.flush();
 
     FrSmartLogDestroy();
+    UnInitializeHandler();
     return exitCode;
 }

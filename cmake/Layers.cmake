@@ -23,6 +23,7 @@ function(larkspur_layer target)
     target_link_libraries(${target} PUBLIC ${layer_USES} ${layer_QT} PRIVATE ${layer_PRIVATE})
     larkspur_warnings(${target})
     larkspur_library_code(${target})
+    larkspur_line_tables(${target})
 
     file(GLOB_RECURSE resources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/resources/*)
     if(resources)
@@ -40,6 +41,15 @@ endfunction()
 function(larkspur_library_code target)
     if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NOT WIN32)
         target_compile_options(${target} PRIVATE -fno-semantic-interposition)
+    endif()
+endfunction()
+
+# Release builds keep the routines' names and line tables (no types, no
+# locals: a small part of full debug information), so that the stack traces
+# of the error report name the source file and line of each of our frames.
+function(larkspur_line_tables target)
+    if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+        target_compile_options(${target} PRIVATE $<$<CONFIG:Release,MinSizeRel>:-g1>)
     endif()
 endfunction()
 
