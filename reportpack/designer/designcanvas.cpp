@@ -202,8 +202,9 @@ void DesignCanvas::paintSheet(QPainter& painter)
         painter.fillRect(bounds, QColor(0xe8, 0xee, 0xf8));
         painter.setPen(QPen(QColor(0x9a, 0xaa, 0xc8), 0));
         painter.drawRect(bounds);
-        painter.setPen(QColor(0x50, 0x60, 0x80));
-        painter.drawText(bounds.adjusted(3, 1, -3, 0), Qt::AlignLeft | Qt::AlignTop, bandCaption(*band));
+        // Faint, so that the views over it stay readable.
+        painter.setPen(QColor(0x98, 0xa8, 0xc4));
+        painter.drawText(bounds.adjusted(3, 1, -3, 0), Qt::AlignRight | Qt::AlignBottom, bandCaption(*band));
     }
 
     if (reportPage) {
