@@ -1,6 +1,6 @@
 #include "app/frdatamodule.h"
 
-#include "app/modenotavailable.h"
+#include "reportpack/designer/designerform.h"
 #include "reportpack/preview/previewform.h"
 #include "reportfile/reporthost.h"
 #include "app/reportupdatehelpers.h"
@@ -54,15 +54,11 @@ TFRDataModule::TFRDataModule(bool aNeedCreateExports)
 
 TFRDataModule::~TFRDataModule()
 {
-    // The window shows the pages: it goes before them.
+    // The windows show the pages and the report: they go before them.
+    m_designPreview.reset();
+    m_designPreviewPages.reset();
+    m_designerForm.reset();
     HookedPreviewForm.reset();
-}
-
-void TFRDataModule::StartDesign(const QString& fileName)
-{
-    auto tracker = siSession().DebugTrackMethod(this);
-    siSession().LogString(QStringLiteral("FileName"), fileName);
-    throw ModeNotAvailableError("Режим конструктора (открытие шаблона .fr3) в этой сборке пока недоступен");
 }
 
 bool TFRDataModule::fail(const QString& reason)

@@ -9,6 +9,8 @@
 
 class QWidget;
 class TfrxCustomExportFilter;
+class TfrxDesignerForm;
+class TfrxPasswordPrompt;
 class TfrxErrorReporter;
 class TfrxPreviewForm;
 class TfrxPreviewPages;
@@ -49,6 +51,17 @@ public:
     // The preview window once OpenPreview made it; none before.
     TfrxPreviewForm* previewForm() const { return HookedPreviewForm.get(); }
 
+    // The designer without its event loop: builds fake data sets for the
+    // template, loads it (asking for its password in a dialog) and shows
+    // the designer window on it. False, with the reason in FailureReason
+    // and no window, when the template does not load.
+    bool OpenDesigner(const QString& aFileFR3);
+    // The designer window once OpenDesigner made it; none before.
+    TfrxDesignerForm* designerForm() const { return m_designerForm.get(); }
+    // The designer's Preview: prepares the report on its fake data sets and
+    // shows the prepared pages in a preview window of their own.
+    void PreviewFromDesigner();
+
     // The preview's hooks: the Open and Save buttons, the key preview and
     // the close of the window.
     void fReportPreviewFormOnOpenB();
@@ -84,4 +97,9 @@ private:
     std::unique_ptr<TfrxPreviewPages> m_openedPages;
     std::unique_ptr<TfrxErrorReporter> m_errorReporter;
     std::unique_ptr<TfrxPreviewForm> HookedPreviewForm;
+    std::unique_ptr<TfrxPasswordPrompt> m_passwordPrompt;
+    std::unique_ptr<TfrxDesignerForm> m_designerForm;
+    // The preview opened from the designer, over pages of its own.
+    std::unique_ptr<TfrxPreviewPages> m_designPreviewPages;
+    std::unique_ptr<TfrxPreviewForm> m_designPreview;
 };

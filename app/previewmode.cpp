@@ -3,6 +3,7 @@
 
 #include "app/frdatamodule.h"
 
+#include "app/guisupport.h"
 #include "app/infodatamodule.h"
 #include "diagnostics/smartlog.h"
 #include "output/previewcommands.h"
@@ -22,11 +23,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QSettings>
 #include <QToolButton>
-#include <QTranslator>
 
 namespace {
 
@@ -54,14 +53,6 @@ QString loadPreparedReport(TfrxPreviewPages& pages, const QString& fileName)
     return QString();
 }
 
-// Message boxes need a screen someone looks at; a run on the offscreen
-// platform says it on standard error only.
-bool hasVisibleScreen()
-{
-    const QString platform = QGuiApplication::platformName();
-    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
-}
-
 // The Open and Save dialogs of prepared reports, in the folder of the
 // report's file.
 void setUpPreparedReportDialog(QFileDialog& dialog, const char* objectName, QFileDialog::AcceptMode mode,
@@ -74,19 +65,6 @@ void setUpPreparedReportDialog(QFileDialog& dialog, const char* objectName, QFil
     dialog.setDefaultSuffix(QStringLiteral("fp3"));
     if (!reportFileName.isEmpty())
         dialog.setDirectory(QFileInfo(reportFileName).absolutePath());
-}
-
-void installRussianTranslations()
-{
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
-    auto* translator = new QTranslator(QCoreApplication::instance());
-    if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(translator);
-    else
-        delete translator;
 }
 
 // An export from the window: the page shown, progress with a cancel button.

@@ -192,6 +192,34 @@ TfrxComponent* TfrxComponent::AddObject(std::unique_ptr<TfrxComponent> child)
     return raw;
 }
 
+TfrxComponent* TfrxComponent::InsertObject(int index, std::unique_ptr<TfrxComponent> child)
+{
+    const int count = ObjectCount();
+    if (index < 0 || index >= count)
+        return AddObject(std::move(child));
+    TfrxComponent* raw = child.get();
+    raw->m_parent = this;
+    if (raw->m_parentFont)
+        raw->SetFont(m_font);
+    for (TfrxKeptElement& kept : m_objects->kept) {
+        if (kept.position > index)
+            ++kept.position;
+    }
+    m_objects->insert(m_objects->begin() + index, std::move(child));
+    GeneratedNames::joined(raw);
+    return raw;
+}
+
+int TfrxComponent::IndexOfObject(const TfrxComponent* child) const
+{
+    const ObjectList& objects = Objects();
+    for (size_t i = 0; i < objects.size(); ++i) {
+        if (objects[i].get() == child)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
 std::unique_ptr<TfrxComponent> TfrxComponent::RemoveObject(TfrxComponent* child)
 {
     if (!m_objects)

@@ -137,6 +137,11 @@ public:
             object->CreateUniqueName();
         return object;
     }
+    // Inserts child at index of Objects (clamped to the list); the object
+    // takes ownership. Kept elements stay before the children they preceded.
+    TfrxComponent* InsertObject(int index, std::unique_ptr<TfrxComponent> child);
+    // The position of child in Objects, or -1.
+    int IndexOfObject(const TfrxComponent* child) const;
     // Takes child out of Objects and hands it to the caller.
     std::unique_ptr<TfrxComponent> RemoveObject(TfrxComponent* child);
     // Moves the object from its parent's Objects to the end of parent's (both must

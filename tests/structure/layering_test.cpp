@@ -15,9 +15,7 @@
 
 namespace {
 
-// The folders a folder's files may include from, besides its own. Folders
-// without sources yet (wizards, reportpack/preview, reportpack/designer) have
-// their places already.
+// The folders a folder's files may include from, besides its own.
 const std::map<QString, QStringList>& allowedIncludes()
 {
     static const QStringList base = {QStringLiteral("platform"), QStringLiteral("diagnostics")};
@@ -36,7 +34,9 @@ const std::map<QString, QStringList>& allowedIncludes()
         {QStringLiteral("reportpack/exports"), render},
         {QStringLiteral("reportpack/preview"), exports},
         {QStringLiteral("reportpack/designer"), exports},
-        {QStringLiteral("wizards"), exports},
+        // The wizards work in the designer and keep their choice in report
+        // variables through the output helpers.
+        {QStringLiteral("wizards"), exports + QStringList{QStringLiteral("reportpack/designer"), QStringLiteral("output")}},
         {QStringLiteral("output"), exports},
         {QStringLiteral("app"), exports + QStringList{QStringLiteral("datarefs"), QStringLiteral("output"),
                                                       QStringLiteral("wizards"), QStringLiteral("reportpack/preview"),

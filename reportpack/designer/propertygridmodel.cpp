@@ -1,0 +1,300 @@
+#include "reportpack/designer/propertygridmodel.h"
+
+#include "reportfile/classregistry.h"
+#include "reportfile/reportpage.h"
+#include "reportfile/report.h"
+#include "reportpack/designer/designcommands.h"
+#include "reportpack/designer/designdocument.h"
+#include "reportpack/designer/propertyvalue.h"
+
+#include <QFont>
+#include <QUndoStack>
+
+#include <algorithm>
+
+struct PropertyGridModel::Node
+{
+    QString name;
+    // Names from the shown object down to this property.
+    QStringList path;
+    bool isText = false; // the text of text objects, no published property
+    Node* parent = nullptr;
+    int row = 0;
+    std::vector<std::unique_ptr<Node>> children;
+};
+
+namespace {
+
+const TfrxPropertyInfo* findIn(const TPersistent* holder, const QString& name)
+{
+    return holder ? holder->classInfo().FindProperty(name) : nullptr;
+}
+
+} // namespace
+
+PropertyGridModel::PropertyGridModel(DesignDocument* document, QObject* parent)
+    : QAbstractItemModel(parent), m_document(document), m_top(std::make_unique<Node>())
+{
+    connect(document, &DesignDocument::selectionChanged, this, &PropertyGridModel::rebuild);
+    connect(document, &DesignDocument::currentPageChanged, this, &PropertyGridModel::rebuild);
+    connect(document, &DesignDocument::reportChanged, this, [this] { announceValues(QModelIndex()); });
+    rebuild();
+}
+
+PropertyGridModel::~PropertyGridModel() = default;
+
+void PropertyGridModel::rebuild()
+{
+    beginResetModel();
+    m_roots.clear();
+    for (TfrxComponent* object : m_document->selection())
+        m_roots.append(object);
+    if (m_roots.isEmpty()) {
+        if (m_document->currentPage())
+            m_roots.append(m_document->currentPage());
+        else if (m_document->report())
+            m_roots.append(m_document->report());
+    }
+    m_top = std::make_unique<Node>();
+    QList<const TPersistent*> holders(m_roots.cbegin(), m_roots.cend());
+    fill(*m_top, holders);
+    endResetModel();
+}
+
+void PropertyGridModel::fill(Node& node, const QList<const TPersistent*>& holders)
+{
+    if (holders.isEmpty() || !holders.first())
+        return;
+    QStringList names;
+    for (const TfrxPropertyInfo* property : holders.first()->classInfo().Properties()) {
+        if (property->Kind == TfrxPropertyKind::Method)
+            continue;
+        bool shared = true;
+        for (const TPersistent* other : holders) {
+            const TfrxPropertyInfo* same = findIn(other, property->Name);
+            shared = shared && same && same->Kind == property->Kind;
+        }
+        if (shared && !names.contains(property->Name, Qt::CaseInsensitive))
+            names.append(property->Name);
+    }
+    const bool allText = node.path.isEmpty() && std::all_of(holders.cbegin(), holders.cend(),
+        [](const TPersistent* h) { return h && h->classInfo().IsTextObject(); });
+    if (allText && !names.contains(QStringLiteral("Text"), Qt::CaseInsensitive))
+        names.append(QStringLiteral("Text"));
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    for (const QString& name : std::as_const(names)) {
+        auto child = std::make_unique<Node>();
+        child->name = name;
+        child->path = node.path + QStringList{name};
+        child->parent = &node;
+        child->row = static_cast<int>(node.children.size());
+        const TfrxPropertyInfo* property = findIn(holders.first(), name);
+        child->isText = !property;
+        if (property && property->Kind == TfrxPropertyKind::Object) {
+            QList<const TPersistent*> nested;
+            for (const TPersistent* holder : holders)
+                nested.append(findIn(holder, name)->ObjectToRead(*holder));
+            if (!nested.contains(nullptr))
+                fill(*child, nested);
+        }
+        node.children.push_back(std::move(child));
+    }
+}
+
+void PropertyGridModel::announceValues(const QModelIndex& parent)
+{
+    const int rows = rowCount(parent);
+    if (rows == 0)
+        return;
+    emit dataChanged(index(0, 1, parent), index(rows - 1, 1, parent));
+    for (int row = 0; row < rows; ++row)
+        announceValues(index(row, 0, parent));
+}
+
+PropertyGridModel::Node* PropertyGridModel::nodeOf(const QModelIndex& index) const
+{
+    return index.isValid() ? static_cast<Node*>(index.internalPointer()) : m_top.get();
+}
+
+QModelIndex PropertyGridModel::index(int row, int column, const QModelIndex& parent) const
+{
+    const Node* node = nodeOf(parent);
+    if (!node || row < 0 || row >= static_cast<int>(node->children.size()) || column < 0 || column > 1)
+        return QModelIndex();
+    return createIndex(row, column, node->children[static_cast<size_t>(row)].get());
+}
+
+QModelIndex PropertyGridModel::parent(const QModelIndex& child) const
+{
+    if (!child.isValid())
+        return QModelIndex();
+    const Node* node = nodeOf(child);
+    if (!node->parent || node->parent == m_top.get())
+        return QModelIndex();
+    return createIndex(node->parent->row, 0, node->parent);
+}
+
+int PropertyGridModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid() && parent.column() != 0)
+        return 0;
+    const Node* node = nodeOf(parent);
+    return node ? static_cast<int>(node->children.size()) : 0;
+}
+
+int PropertyGridModel::columnCount(const QModelIndex&) const
+{
+    return 2;
+}
+
+const TPersistent* PropertyGridModel::holderFor(const Node& node, const TPersistent* root) const
+{
+    const TPersistent* holder = root;
+    for (int i = 0; i + 1 < node.path.size() && holder; ++i) {
+        const TfrxPropertyInfo* property = findIn(holder, node.path.at(i));
+        holder = property ? property->ObjectToRead(*holder) : nullptr;
+    }
+    return holder;
+}
+
+TPersistent* PropertyGridModel::editableHolderFor(const Node& node, TPersistent* root) const
+{
+    TPersistent* holder = root;
+    for (int i = 0; i + 1 < node.path.size() && holder; ++i) {
+        const TfrxPropertyInfo* property = findIn(holder, node.path.at(i));
+        holder = property ? property->GetObject(*holder) : nullptr;
+    }
+    return holder;
+}
+
+QString PropertyGridModel::valueText(const Node& node) const
+{
+    QString shared;
+    bool first = true;
+    for (const TPersistent* root : m_roots) {
+        const TPersistent* holder = holderFor(node, root);
+        if (!holder)
+            return QString();
+        QString text;
+        if (node.isText) {
+            text = holder->classInfo().IsTextObject() ? holder->classInfo().ObjectText(*holder) : QString();
+            // The text's lines end in CR LF; the last one shows no mark.
+            if (text.endsWith(QStringLiteral("\r\n")))
+                text.chop(2);
+            text.replace(QStringLiteral("\r\n"), QStringLiteral(" ¶ "));
+        } else if (const TfrxPropertyInfo* property = findIn(holder, node.name)) {
+            text = propertyText(*holder, *property);
+        }
+        if (!first && text != shared)
+            return QString(); // the objects differ
+        shared = text;
+        first = false;
+    }
+    return shared;
+}
+
+QVariant PropertyGridModel::data(const QModelIndex& index, int role) const
+{
+    const Node* node = index.isValid() ? nodeOf(index) : nullptr;
+    if (!node)
+        return QVariant();
+    if (index.column() == 0) {
+        if (role == Qt::DisplayRole)
+            return node->name;
+        if (role == Qt::FontRole && !node->children.empty()) {
+            QFont font;
+            font.setBold(true);
+            return font;
+        }
+        return QVariant();
+    }
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+    case Qt::ToolTipRole:
+        return valueText(*node);
+    case ChoicesRole: {
+        const TfrxPropertyInfo* property = m_roots.isEmpty() ? nullptr : findIn(holderFor(*node, m_roots.first()), node->name);
+        if (property && property->Kind == TfrxPropertyKind::Enumeration && property->Enum)
+            return property->Enum->Names();
+        return QVariant();
+    }
+    default:
+        return QVariant();
+    }
+}
+
+Qt::ItemFlags PropertyGridModel::flags(const QModelIndex& index) const
+{
+    const Node* node = index.isValid() ? nodeOf(index) : nullptr;
+    if (!node)
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (index.column() != 1 || m_roots.isEmpty())
+        return flags;
+    if (node->isText)
+        return flags | Qt::ItemIsEditable;
+    const TfrxPropertyInfo* property = findIn(holderFor(*node, m_roots.first()), node->name);
+    if (property && isEditableProperty(*property))
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool PropertyGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    Node* node = index.isValid() ? nodeOf(index) : nullptr;
+    if (!node || role != Qt::EditRole || index.column() != 1 || m_roots.isEmpty())
+        return false;
+    const QString text = value.toString();
+    QList<ChangeValueCommand::Change> changes;
+    QVariant after;
+    ChangeValueCommand::Setter setter;
+    TfrxComponent* report = m_document->report();
+    if (node->isText) {
+        after = QString(text).replace(QStringLiteral(" ¶ "), QStringLiteral("\r\n"));
+        for (TPersistent* root : std::as_const(m_roots))
+            changes.append({root, root->classInfo().ObjectText(*root)});
+        setter = [](TPersistent& target, const QVariant& v) { target.classInfo().SetObjectText(target, v.toString()); };
+    } else {
+        const TfrxPropertyInfo* property = findIn(holderFor(*node, m_roots.first()), node->name);
+        if (!property || !isEditableProperty(*property))
+            return false;
+        after = parsePropertyText(*property, text);
+        if (!after.isValid())
+            return false;
+        for (TPersistent* root : std::as_const(m_roots)) {
+            TPersistent* holder = editableHolderFor(*node, root);
+            const TfrxPropertyInfo* own = findIn(holder, node->name);
+            if (holder && own)
+                changes.append({holder, propertyValue(*holder, *own)});
+        }
+        const QString name = node->name;
+        setter = [name, report](TPersistent& target, const QVariant& v) {
+            if (const TfrxPropertyInfo* own = target.classInfo().FindProperty(name))
+                setPropertyValue(target, *own, v, report);
+        };
+    }
+    if (changes.isEmpty())
+        return false;
+    m_document->undoStack()->push(new ChangeValueCommand(m_document,
+        QStringLiteral("Свойство %1").arg(node->name), changes, after, setter));
+    return true;
+}
+
+QVariant PropertyGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QVariant();
+    return section == 0 ? QStringLiteral("Свойство") : QStringLiteral("Значение");
+}
+
+QModelIndex PropertyGridModel::findProperty(const QString& name, int column) const
+{
+    for (const auto& child : m_top->children) {
+        if (child->name.compare(name, Qt::CaseInsensitive) == 0)
+            return createIndex(child->row, column, child.get());
+    }
+    return QModelIndex();
+}

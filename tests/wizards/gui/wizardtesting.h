@@ -1,0 +1,36 @@
+#pragma once
+
+#include "reportfile/report.h"
+#include "reportpack/designer/designerform.h"
+#include "wizards/wizardregistration.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+// A designer window with the system's wizards on a small template.
+struct WizardFixture {
+    std::unique_ptr<TfrxReport> report = std::make_unique<TfrxReport>();
+    std::unique_ptr<TfrxDesignerForm> form;
+
+    WizardFixture()
+    {
+        RegisterLarkspurWizards();
+        report->LoadFromFile(QStringLiteral(LARKSPUR_TEST_DATA "/wizards/gui/small.fr3"));
+        form = std::make_unique<TfrxDesignerForm>(report.get());
+        form->ReloadPages(1);
+        form->SetModified(false);
+    }
+};
+
+// Runs act on the modal dialog of class D as soon as it shows.
+template <class D>
+void whenDialogShows(std::function<void(D&)> act)
+{
+    QTimer::singleShot(0, [act] {
+        if (auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget()))
+            act(*dialog);
+    });
+}

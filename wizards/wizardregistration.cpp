@@ -1,0 +1,18 @@
+#include "wizards/wizardregistration.h"
+
+#include "reportpack/designer/wizardcollection.h"
+#include "wizards/createtablewizard.h"
+#include "wizards/reportcountrywizard.h"
+#include "wizards/wizardicons.h"
+
+void RegisterLarkspurWizards()
+{
+    frxWizards().Register(frxWizardClass<TfrxCreateTableWizard>("TfrxCreateTableWizard"), createTableIcon(), true);
+    frxWizards().Register(frxWizardClass<TlrkReportCountryWizard>("TlrkReportCountryWizard"), countryWizardIcon(), true);
+}
+
+void UnregisterLarkspurWizards()
+{
+    frxWizards().Unregister(frxWizardClass<TfrxCreateTableWizard>("TfrxCreateTableWizard"));
+    frxWizards().Unregister(frxWizardClass<TlrkReportCountryWizard>("TlrkReportCountryWizard"));
+}
