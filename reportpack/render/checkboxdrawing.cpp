@@ -75,7 +75,7 @@ void drawCheckBoxView(QPainter& painter, const TfrxCheckBoxView& checkBox, const
 {
     const QRectF area = saneRect(rect);
     painter.save();
-    drawFill(painter, area, fillSpecOf(checkBox));
+    drawFill(painter, area, fillStyleOf(checkBox));
     const Mark mark = markOf(checkBox);
     if (mark != Mark::None && !area.isEmpty()) {
         const qreal side = std::min(area.width(), area.height());

@@ -100,7 +100,7 @@ QColor lighter(const QColor& color, qreal blend)
         color.blueF() * keep + (1 - keep), color.alphaF());
 }
 
-void drawGradient(QPainter& painter, const QRectF& area, const FillSpec& fill)
+void drawGradient(QPainter& painter, const QRectF& area, const FillStyle& fill)
 {
     const QColor start = reportColorToQColor(fill.color);
     const QColor end = reportColorToQColor(fill.endColor);
@@ -139,7 +139,7 @@ void drawGradient(QPainter& painter, const QRectF& area, const FillSpec& fill)
     }
 }
 
-void drawGlass(QPainter& painter, const QRectF& area, const FillSpec& fill)
+void drawGlass(QPainter& painter, const QRectF& area, const FillStyle& fill)
 {
     const QColor base = reportColorToQColor(fill.color);
     if (base.alpha() == 0)
@@ -159,13 +159,13 @@ void drawGlass(QPainter& painter, const QRectF& area, const FillSpec& fill)
 
 } // namespace
 
-void drawFill(QPainter& painter, const QRectF& rect, const FillSpec& fill)
+void drawFill(QPainter& painter, const QRectF& rect, const FillStyle& fill)
 {
     const QRectF area = saneRect(rect);
     if (area.isEmpty())
         return;
     switch (fill.kind) {
-    case FillSpec::Kind::Brush:
+    case FillStyle::Kind::Brush:
         if (fill.hatchColor == reportColorNone || fill.style == BrushStyle::bsSolid) {
             drawFill(painter, area, fill.color, fill.style);
             return;
@@ -175,10 +175,10 @@ void drawFill(QPainter& painter, const QRectF& rect, const FillSpec& fill)
         drawFill(painter, area, fill.color, BrushStyle::bsSolid);
         drawFill(painter, area, fill.hatchColor, fill.style);
         return;
-    case FillSpec::Kind::Gradient:
+    case FillStyle::Kind::Gradient:
         drawGradient(painter, area, fill);
         return;
-    case FillSpec::Kind::Glass:
+    case FillStyle::Kind::Glass:
         drawGlass(painter, area, fill);
         return;
     }

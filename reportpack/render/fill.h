@@ -27,7 +27,7 @@ void drawFill(QPainter& painter, const QRectF& rect, ReportColor color, BrushSty
 // What a view or band is filled with: a brush (the older Color and
 // BrushStyle, or the newer Fill.BackColor, ForeColor and Style), a gradient
 // or glass.
-struct FillSpec
+struct FillStyle
 {
     enum class Kind { Brush, Gradient, Glass };
     Kind kind = Kind::Brush;
@@ -50,4 +50,4 @@ struct FillSpec
 };
 
 // Fills rect with fill; a brush as drawFill above.
-void drawFill(QPainter& painter, const QRectF& rect, const FillSpec& fill);
+void drawFill(QPainter& painter, const QRectF& rect, const FillStyle& fill);

@@ -54,7 +54,7 @@ void drawMemo(QPainter& painter, const QRectF& rect, const QString& text, const 
     const QRectF area = saneRect(rect);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    if (style.fill.kind != FillSpec::Kind::Brush || style.fill.hatchColor != reportColorNone)
+    if (style.fill.kind != FillStyle::Kind::Brush || style.fill.hatchColor != reportColorNone)
         drawFill(painter, area, style.fill);
     else
         drawFill(painter, area, style.color, style.brushStyle);

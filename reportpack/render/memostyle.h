@@ -45,5 +45,5 @@ struct MemoStyle {
     BrushStyle brushStyle = BrushStyle::bsSolid;
     // The newer fills that color and brushStyle cannot say (gradients, glass,
     // a hatch over a background); color holds their main colour.
-    FillSpec fill;
+    FillStyle fill;
 };

@@ -23,7 +23,7 @@ void drawPageBackground(QPainter& painter, const TfrxReportPage& page, const Pag
         const auto* band = dynamic_cast<const TfrxBand*>(object.get());
         if (band && band->Visible && band->Fill.isSet())
             drawFill(painter, QRectF(area + QPointF(band->Left, band->Top), QSizeF(band->Width, band->Height)),
-                fillSpecOf(*band));
+                fillStyleOf(*band));
     }
     const bool printing = rendering.views.testFlag(PageViewOption::PrintableOnly);
     if (page.BackPictureVisible && (page.BackPicturePrintable || !printing) && !page.BackPicture.IsEmpty()) {

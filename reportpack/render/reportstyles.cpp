@@ -97,7 +97,7 @@ MemoStyle memoStyleOf(const TfrxCustomMemoView& memo)
     style.lastParaBreak = memo.LastParaBreak;
     if (const auto* dotMatrix = dynamic_cast<const TfrxDMPMemoView*>(&memo))
         applyDotMatrixStyle(style, *dotMatrix);
-    style.fill = fillSpecOf(memo);
+    style.fill = fillStyleOf(memo);
     style.color = style.fill.color;
     style.brushStyle = style.fill.style;
     return style;
@@ -105,46 +105,46 @@ MemoStyle memoStyleOf(const TfrxCustomMemoView& memo)
 
 namespace {
 
-FillSpec fillSpecOf(int color, int brushStyle, int fillType, const LazyPart<TfrxFill>& newer)
+FillStyle fillStyleOf(int color, int brushStyle, int fillType, const LazyPart<TfrxFill>& newer)
 {
-    FillSpec spec;
+    FillStyle result;
     if (!newer.isSet()) {
-        spec.color = color;
-        spec.style = brushStyleOf(brushStyle);
-        return spec;
+        result.color = color;
+        result.style = brushStyleOf(brushStyle);
+        return result;
     }
     const TfrxFill& fill = newer.get();
     switch (fillType) {
     case TfrxFill::ftGradient:
-        spec.kind = FillSpec::Kind::Gradient;
-        spec.color = fill.StartColor;
-        spec.endColor = fill.EndColor;
-        spec.gradientStyle = fill.GradientStyle;
+        result.kind = FillStyle::Kind::Gradient;
+        result.color = fill.StartColor;
+        result.endColor = fill.EndColor;
+        result.gradientStyle = fill.GradientStyle;
         break;
     case TfrxFill::ftGlass:
-        spec.kind = FillSpec::Kind::Glass;
-        spec.color = fill.Color;
-        spec.blend = fill.Blend;
-        spec.hatch = fill.Hatch;
-        spec.orientation = fill.Orientation;
+        result.kind = FillStyle::Kind::Glass;
+        result.color = fill.Color;
+        result.blend = fill.Blend;
+        result.hatch = fill.Hatch;
+        result.orientation = fill.Orientation;
         break;
     default:
-        spec.color = fill.BackColor;
-        spec.style = brushStyleOf(fill.Style);
-        spec.hatchColor = fill.ForeColor;
+        result.color = fill.BackColor;
+        result.style = brushStyleOf(fill.Style);
+        result.hatchColor = fill.ForeColor;
         break;
     }
-    return spec;
+    return result;
 }
 
 } // namespace
 
-FillSpec fillSpecOf(const TfrxView& view)
+FillStyle fillStyleOf(const TfrxView& view)
 {
-    return fillSpecOf(view.Color, view.BrushStyle, view.FillType, view.Fill);
+    return fillStyleOf(view.Color, view.BrushStyle, view.FillType, view.Fill);
 }
 
-FillSpec fillSpecOf(const TfrxBand& band)
+FillStyle fillStyleOf(const TfrxBand& band)
 {
-    return fillSpecOf(reportColorNone, 1 /* bsClear */, band.FillType, band.Fill);
+    return fillStyleOf(reportColorNone, 1 /* bsClear */, band.FillType, band.Fill);
 }

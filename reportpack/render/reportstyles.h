@@ -22,5 +22,5 @@ MemoStyle memoStyleOf(const TfrxCustomMemoView& memo);
 BrushStyle brushStyleOf(int brushStyle);
 // What a view or a band is filled with: the newer Fill where the object
 // has one, else Color and BrushStyle.
-FillSpec fillSpecOf(const TfrxView& view);
-FillSpec fillSpecOf(const TfrxBand& band);
+FillStyle fillStyleOf(const TfrxView& view);
+FillStyle fillStyleOf(const TfrxBand& band);

@@ -121,7 +121,7 @@ void drawShapeView(QPainter& painter, const TfrxShapeView& shape, const QRectF& 
     const QPainterPath path = shapePath(shape.Shape, area, shape.Curve);
     painter.save();
     painter.setClipPath(path, Qt::IntersectClip);
-    drawFill(painter, area, fillSpecOf(shape));
+    drawFill(painter, area, fillStyleOf(shape));
     painter.restore();
     painter.setPen(outlinePen(shape.Frame));
     painter.setBrush(Qt::NoBrush);

@@ -25,7 +25,7 @@ void drawPictureView(QPainter& painter, const TfrxPictureView& view, const QRect
 {
     const QRectF area = saneRect(rect);
     painter.save();
-    drawFill(painter, area, fillSpecOf(view));
+    drawFill(painter, area, fillStyleOf(view));
     QByteArray bytes = view.Picture.Image();
     if (bytes.isEmpty() && view.ImageIndex >= 0 && pictures)
         bytes = pictures(view.ImageIndex);
@@ -67,7 +67,7 @@ void drawBarCodeView(QPainter& painter, const TfrxBarCodeView& view, const QRect
     barcode.textColor = reportColorToQColor(font.color);
     barcode.font = font.toQFont();
     painter.save();
-    drawFill(painter, area, fillSpecOf(view));
+    drawFill(painter, area, fillStyleOf(view));
     if (!barcode.data.isEmpty())
         drawBarcode(painter, area, barcode);
     drawFrame(painter, area, frameStyleOf(view.Frame));
@@ -88,7 +88,7 @@ void drawBarcode2DView(QPainter& painter, const TfrxBarcode2DView& view, const Q
     barcode.alignment = barcodeAlignment(view.HAlign);
     barcode.color = reportColorToQColor(fontSpecOf(view.Font()).color);
     painter.save();
-    drawFill(painter, area, fillSpecOf(view));
+    drawFill(painter, area, fillStyleOf(view));
     Barcode2DSymbol::encode(barcode).draw(painter, area, barcode);
     drawFrame(painter, area, frameStyleOf(view.Frame));
     painter.restore();

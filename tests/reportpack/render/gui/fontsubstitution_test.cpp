@@ -61,10 +61,10 @@ TEST(FontSubstitutionTest, ChineseTextInALatinFontDrawsRealGlyphs)
 {
     if (!installed(QStringLiteral("WenQuanYi Micro Hei")) && !installed(QStringLiteral("Noto Sans CJK SC")))
         GTEST_SKIP() << "no CJK font installed";
-    FontSpec spec;
-    spec.name = QStringLiteral("Arial");
-    spec.height = -32;
-    const QFont font = spec.toQFont(96);
+    FontSpec arial;
+    arial.name = QStringLiteral("Arial");
+    arial.height = -32;
+    const QFont font = arial.toQFont(96);
     const QImage first = glyphImage(font, QStringLiteral("中"));
     const QImage second = glyphImage(font, QStringLiteral("国"));
     EXPECT_NE(first, second);
