@@ -77,13 +77,6 @@ QString withErrors(const QString& reason, const QStringList& errors)
     return errors.isEmpty() ? reason : reason + QLatin1String(":\n") + errors.join(QLatin1Char('\n'));
 }
 
-// Whether the file's first element is a template's (read no further).
-bool startsAsTemplate(const QString& fileName)
-{
-    QFile file(fileName);
-    return openRegularFileForReading(file).isEmpty() && isTemplateText(file.read(64 * 1024));
-}
-
 // Why preparing gave no page when the engine has no message of its own.
 QString emptyReportReason(TfrxReport& report)
 {
@@ -164,7 +157,7 @@ bool TFRDataModule::ExportReport(const QString& fileName, const QString& folder,
             return fail(withErrors(QStringLiteral("Не удалось построить отчёт по шаблону «%1»").arg(fileName), reasons));
         }
     } else if (extension == QLatin1String(".FP3")) {
-        if (startsAsTemplate(fileName))
+        if (templateFileProblem(fileName).isEmpty())
             return fail(QStringLiteral("Файл «%1» — шаблон отчёта, а не готовый отчёт: дайте ему расширение .fr3").arg(fileName));
         if (!aReport.PreviewPages().LoadFromFile(fileName, false))
             return fail(QStringLiteral("Файл «%1» не найден").arg(fileName));

@@ -3,10 +3,8 @@
 #include "app/commandline.h"
 #include "reportfile/previewpages.h"
 #include "reportfile/report.h"
-#include "platform/regularfile.h"
 #include "reportfile/rootelement.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -18,12 +16,8 @@ const QString kInvalidPassword = QStringLiteral("Invalid password");
 // programs save templates under the prepared reports' extension.
 bool isPreparedReport(const QString& fileName)
 {
-    if (upperCaseArgument(fileNameExtension(fileName)) != QLatin1String(".FP3"))
-        return false;
-    QFile file(fileName);
-    if (!openRegularFileForReading(file).isEmpty())
-        return true;
-    return !isTemplateText(file.read(64 * 1024));
+    return upperCaseArgument(fileNameExtension(fileName)) == QLatin1String(".FP3")
+        && !templateFileProblem(fileName).isEmpty();
 }
 
 // The messages of loading a prepared report and rebuilding each of its

@@ -33,7 +33,7 @@ TfrxUserDataSet* keepFakeDataSet(std::unique_ptr<TfrxUserDataSet> dataSet)
 struct FakeDataSetPlan {
     QString name;
     QString userName;
-    QStringList fields;
+    ScannedDataSet fields;
 };
 
 // Templates name a data set by its component name in some places and by its
@@ -61,53 +61,48 @@ std::vector<FakeDataSetPlan> planFakeDataSets(const ScannedDataSets& scanned)
     };
     for (const ScannedDataSet& entry : scanned.items())
         indexOf(entry.name);
-    for (const auto& [component, userName] : scanned.aliases()) {
-        const int a = root(indexOf(component));
+    const auto& aliases = scanned.aliases();
+    std::vector<int> componentIndex;
+    for (const auto& [component, userName] : aliases) {
+        componentIndex.push_back(indexOf(component));
+        const int a = root(componentIndex.back());
         const int b = root(indexOf(userName));
         if (a != b)
             parent[b] = a;
     }
+    // The first pair the template gives for a group decides its names.
+    std::vector<int> aliasOfRoot(names.size(), -1);
+    for (size_t k = 0; k < aliases.size(); ++k) {
+        int& alias = aliasOfRoot[static_cast<size_t>(root(componentIndex[k]))];
+        if (alias < 0)
+            alias = static_cast<int>(k);
+    }
     std::vector<FakeDataSetPlan> plans;
     std::vector<int> planOfRoot(names.size(), -1);
-    std::vector<ScannedDataSet> merged;
+    const auto planOf = [&](int group, const QString& name) -> FakeDataSetPlan& {
+        int& plan = planOfRoot[static_cast<size_t>(group)];
+        if (plan < 0) {
+            plan = static_cast<int>(plans.size());
+            const int alias = aliasOfRoot[static_cast<size_t>(group)];
+            if (alias >= 0)
+                plans.push_back({aliases[static_cast<size_t>(alias)].first, aliases[static_cast<size_t>(alias)].second, {}});
+            else
+                plans.push_back({name, name, {}});
+        }
+        return plans[static_cast<size_t>(plan)];
+    };
     for (size_t i = 0; i < scanned.items().size(); ++i) {
         const ScannedDataSet& entry = scanned.items()[i];
-        const int group = root(static_cast<int>(i));
-        if (planOfRoot[group] < 0) {
-            planOfRoot[group] = static_cast<int>(plans.size());
-            plans.push_back({entry.name, entry.name, {}});
-            merged.emplace_back();
-            // The pair the template gives decides the names.
-            for (const auto& [component, userName] : scanned.aliases())
-                if (root(indexOf(component)) == group) {
-                    plans.back().name = component;
-                    plans.back().userName = userName;
-                    break;
-                }
-        }
-        ScannedDataSet& fields = merged[static_cast<size_t>(planOfRoot[group])];
+        FakeDataSetPlan& plan = planOf(root(static_cast<int>(i)), entry.name);
         for (const QString& field : entry.fields)
-            ScannedDataSets::appendField(fields, field);
+            ScannedDataSets::appendField(plan.fields, field);
     }
-    for (size_t i = 0; i < plans.size(); ++i)
-        plans[i].fields = merged[i].fields;
     // A data set the template binds a band to or lists among its data sets,
     // though no field of it is read, still gives a band its records.
-    for (const auto& [component, userName] : scanned.aliases()) {
-        const int group = root(indexOf(component));
-        if (planOfRoot.size() < names.size())
-            planOfRoot.resize(names.size(), -1);
-        if (planOfRoot[group] >= 0)
-            continue;
-        planOfRoot[group] = static_cast<int>(plans.size());
-        plans.push_back({component, userName, {}});
-    }
+    for (size_t k = 0; k < aliases.size(); ++k)
+        planOf(root(componentIndex[k]), aliases[k].first);
     return plans;
 }
-
-} // namespace
-
-namespace {
 
 std::unique_ptr<TfrxUserDataSet> newFakeDataSet(const QString& name, const QString& userName)
 {
@@ -202,7 +197,7 @@ bool ReconstructFakeDataSets(TfrxReportDataSets& Sets, const QString& FileName, 
     const bool result = scanTemplateDataReferences(scanned, FileName, Stream);
     for (const FakeDataSetPlan& plan : planFakeDataSets(scanned)) {
         std::unique_ptr<TfrxUserDataSet> dataSet = newFakeDataSet(plan.name, plan.userName);
-        for (const QString& field : plan.fields)
+        for (const QString& field : plan.fields.fields)
             dataSet->Fields.Add(field);
         Sets.Add(keepFakeDataSet(std::move(dataSet)));
     }

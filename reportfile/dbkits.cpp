@@ -15,21 +15,11 @@ const TfrxClassInfo& TfrxKitDatabase<KitName>::staticClassInfo()
     return info;
 }
 
-template <TfrxKitClassName KitName>
-const TfrxClassInfo& TfrxKitQuery<KitName>::staticClassInfo()
+template <TfrxKitClassName KitName, class Base>
+const TfrxClassInfo& TfrxKitDataSet<KitName, Base>::staticClassInfo()
 {
-    using C = TfrxKitQuery<KitName>;
-    static const TfrxClassInfo& info = TfrxClassDeclaration<C, TfrxCustomQuery>(KitName.text)
-        .Reference("Database", &C::Database)
-        .Register();
-    return info;
-}
-
-template <TfrxKitClassName KitName>
-const TfrxClassInfo& TfrxKitTable<KitName>::staticClassInfo()
-{
-    using C = TfrxKitTable<KitName>;
-    static const TfrxClassInfo& info = TfrxClassDeclaration<C, TfrxCustomTable>(KitName.text)
+    using C = TfrxKitDataSet<KitName, Base>;
+    static const TfrxClassInfo& info = TfrxClassDeclaration<C, Base>(KitName.text)
         .Reference("Database", &C::Database)
         .Register();
     return info;
@@ -37,51 +27,51 @@ const TfrxClassInfo& TfrxKitTable<KitName>::staticClassInfo()
 
 using TfrxFIBDatabase = TfrxKitDatabase<"TfrxFIBDatabase">;
 LARKSPUR_REGISTER_CLASS(TfrxFIBDatabase);
-using TfrxFIBQuery = TfrxKitQuery<"TfrxFIBQuery">;
+using TfrxFIBQuery = TfrxKitDataSet<"TfrxFIBQuery", TfrxCustomQuery>;
 LARKSPUR_REGISTER_CLASS(TfrxFIBQuery);
-using TfrxFIBTable = TfrxKitTable<"TfrxFIBTable">;
+using TfrxFIBTable = TfrxKitDataSet<"TfrxFIBTable", TfrxCustomTable>;
 LARKSPUR_REGISTER_CLASS(TfrxFIBTable);
 using TfrxIBXDatabase = TfrxKitDatabase<"TfrxIBXDatabase">;
 LARKSPUR_REGISTER_CLASS(TfrxIBXDatabase);
-using TfrxIBXQuery = TfrxKitQuery<"TfrxIBXQuery">;
+using TfrxIBXQuery = TfrxKitDataSet<"TfrxIBXQuery", TfrxCustomQuery>;
 LARKSPUR_REGISTER_CLASS(TfrxIBXQuery);
-using TfrxIBXTable = TfrxKitTable<"TfrxIBXTable">;
+using TfrxIBXTable = TfrxKitDataSet<"TfrxIBXTable", TfrxCustomTable>;
 LARKSPUR_REGISTER_CLASS(TfrxIBXTable);
 using TfrxZEOSDatabase = TfrxKitDatabase<"TfrxZEOSDatabase">;
 LARKSPUR_REGISTER_CLASS(TfrxZEOSDatabase);
-using TfrxZEOSQuery = TfrxKitQuery<"TfrxZEOSQuery">;
+using TfrxZEOSQuery = TfrxKitDataSet<"TfrxZEOSQuery", TfrxCustomQuery>;
 LARKSPUR_REGISTER_CLASS(TfrxZEOSQuery);
-using TfrxZEOSTable = TfrxKitTable<"TfrxZEOSTable">;
+using TfrxZEOSTable = TfrxKitDataSet<"TfrxZEOSTable", TfrxCustomTable>;
 LARKSPUR_REGISTER_CLASS(TfrxZEOSTable);
 using TfrxUniDACDatabase = TfrxKitDatabase<"TfrxUniDACDatabase">;
 LARKSPUR_REGISTER_CLASS(TfrxUniDACDatabase);
-using TfrxUniDACQuery = TfrxKitQuery<"TfrxUniDACQuery">;
+using TfrxUniDACQuery = TfrxKitDataSet<"TfrxUniDACQuery", TfrxCustomQuery>;
 LARKSPUR_REGISTER_CLASS(TfrxUniDACQuery);
-using TfrxUniDACTable = TfrxKitTable<"TfrxUniDACTable">;
+using TfrxUniDACTable = TfrxKitDataSet<"TfrxUniDACTable", TfrxCustomTable>;
 LARKSPUR_REGISTER_CLASS(TfrxUniDACTable);
 using TfrxDBXDatabase = TfrxKitDatabase<"TfrxDBXDatabase">;
 LARKSPUR_REGISTER_CLASS(TfrxDBXDatabase);
-using TfrxDBXQuery = TfrxKitQuery<"TfrxDBXQuery">;
+using TfrxDBXQuery = TfrxKitDataSet<"TfrxDBXQuery", TfrxCustomQuery>;
 LARKSPUR_REGISTER_CLASS(TfrxDBXQuery);
-using TfrxDBXTable = TfrxKitTable<"TfrxDBXTable">;
+using TfrxDBXTable = TfrxKitDataSet<"TfrxDBXTable", TfrxCustomTable>;
 LARKSPUR_REGISTER_CLASS(TfrxDBXTable);
 using TfrxBDEDatabase = TfrxKitDatabase<"TfrxBDEDatabase">;
 LARKSPUR_REGISTER_CLASS(TfrxBDEDatabase);
-using TfrxBDEQuery = TfrxKitQuery<"TfrxBDEQuery">;
+using TfrxBDEQuery = TfrxKitDataSet<"TfrxBDEQuery", TfrxCustomQuery>;
 LARKSPUR_REGISTER_CLASS(TfrxBDEQuery);
-using TfrxBDETable = TfrxKitTable<"TfrxBDETable">;
+using TfrxBDETable = TfrxKitDataSet<"TfrxBDETable", TfrxCustomTable>;
 LARKSPUR_REGISTER_CLASS(TfrxBDETable);
 using TfrxIBODatabase = TfrxKitDatabase<"TfrxIBODatabase">;
 LARKSPUR_REGISTER_CLASS(TfrxIBODatabase);
-using TfrxIBOQuery = TfrxKitQuery<"TfrxIBOQuery">;
+using TfrxIBOQuery = TfrxKitDataSet<"TfrxIBOQuery", TfrxCustomQuery>;
 LARKSPUR_REGISTER_CLASS(TfrxIBOQuery);
-using TfrxIBOTable = TfrxKitTable<"TfrxIBOTable">;
+using TfrxIBOTable = TfrxKitDataSet<"TfrxIBOTable", TfrxCustomTable>;
 LARKSPUR_REGISTER_CLASS(TfrxIBOTable);
 using TfrxODACDatabase = TfrxKitDatabase<"TfrxODACDatabase">;
 LARKSPUR_REGISTER_CLASS(TfrxODACDatabase);
-using TfrxODACQuery = TfrxKitQuery<"TfrxODACQuery">;
+using TfrxODACQuery = TfrxKitDataSet<"TfrxODACQuery", TfrxCustomQuery>;
 LARKSPUR_REGISTER_CLASS(TfrxODACQuery);
-using TfrxODACTable = TfrxKitTable<"TfrxODACTable">;
+using TfrxODACTable = TfrxKitDataSet<"TfrxODACTable", TfrxCustomTable>;
 LARKSPUR_REGISTER_CLASS(TfrxODACTable);
 
 void linkDatabaseKits() {}

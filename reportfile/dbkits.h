@@ -24,18 +24,11 @@ class TfrxKitDatabase : public TfrxCustomDatabase
     LARKSPUR_PERSISTENT(TfrxKitDatabase)
 };
 
-template <TfrxKitClassName KitName>
-class TfrxKitQuery : public TfrxCustomQuery
+// A query (Base TfrxCustomQuery) or table (Base TfrxCustomTable) of a kit.
+template <TfrxKitClassName KitName, class Base>
+class TfrxKitDataSet : public Base
 {
-    LARKSPUR_PERSISTENT(TfrxKitQuery)
-public:
-    TfrxCustomDatabase* Database = nullptr;
-};
-
-template <TfrxKitClassName KitName>
-class TfrxKitTable : public TfrxCustomTable
-{
-    LARKSPUR_PERSISTENT(TfrxKitTable)
+    LARKSPUR_PERSISTENT(TfrxKitDataSet)
 public:
     TfrxCustomDatabase* Database = nullptr;
 };

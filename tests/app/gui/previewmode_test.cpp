@@ -13,6 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
@@ -86,6 +91,13 @@ protected:
             if (proposed)
                 *proposed = dialog->selectedFiles().value(0);
             dialog->selectFile(fileName);
+            // A selection the dialog applies late from its folder listing (the
+            // proposed name) would win over the typed one on a loaded machine.
+            for (QAbstractItemView* view : dialog->findChildren<QAbstractItemView*>())
+                if (view->selectionModel())
+                    view->selectionModel()->clearSelection();
+            if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                edit->setText(QFileInfo(fileName).fileName());
             static_cast<QDialog*>(dialog)->accept();
         });
     }
