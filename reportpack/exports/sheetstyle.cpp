@@ -126,9 +126,11 @@ SheetStyle sheetStyleOf(const TfrxView& view, const QString& numberFormat)
     style.underline = font.style.testFlag(FontStyle::fsUnderline);
     style.strikeOut = font.style.testFlag(FontStyle::fsStrikeOut);
     style.fontColor = sheetRgb(font.color);
-    if (view.Color != reportColorNone && brushStyleOf(view.BrushStyle) == BrushStyle::bsSolid) {
+    // The newer Fill where the view has one; a gradient or glass gives its main colour.
+    const FillStyle fill = fillStyleOf(view);
+    if (fill.color != reportColorNone && (fill.style == BrushStyle::bsSolid || fill.kind != FillStyle::Kind::Brush)) {
         style.filled = true;
-        style.fillColor = sheetRgb(view.Color);
+        style.fillColor = sheetRgb(fill.color);
     }
     const FrameStyle frame = frameStyleOf(view.Frame);
     const FrameSide sides[] = {FrameSide::ftLeft, FrameSide::ftTop, FrameSide::ftRight, FrameSide::ftBottom};
