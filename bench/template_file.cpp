@@ -1,5 +1,6 @@
 // Template load and save against the bare XML document on the same bytes: a
-// generated template of 10,000 text objects (100 bands of 100 memos each).
+// generated template of 10,000 objects (100 bands of 100 each), one in ten of
+// a class this build does not know, which a load keeps verbatim.
 #include "benchtiming.h"
 #include "figurereporter.h"
 #include "warmmemory.h"
@@ -15,6 +16,26 @@
 #include <cstdio>
 
 namespace {
+
+// Every tenth text object becomes an object of a newer version's class,
+// with an attribute of its own.
+QByteArray withUnknownObjects(const QByteArray& saved)
+{
+    static const QByteArray memo = "<TfrxMemoView ";
+    QByteArray result;
+    result.reserve(saved.size() + saved.size() / 20);
+    qsizetype from = 0;
+    int count = 0;
+    for (qsizetype at = saved.indexOf(memo); at >= 0; at = saved.indexOf(memo, at + memo.size())) {
+        if (++count % 10 != 0)
+            continue;
+        result.append(saved.constData() + from, at - from);
+        result.append("<TfrxFutureGaugeView Needle.Angle=\"45\" ");
+        from = at + memo.size();
+    }
+    result.append(saved.constData() + from, saved.size() - from);
+    return result;
+}
 
 const QByteArray& templateBytes()
 {
@@ -43,7 +64,7 @@ const QByteArray& templateBytes()
         QBuffer buffer(&saved);
         buffer.open(QIODevice::WriteOnly);
         report.SaveToStream(&buffer);
-        return saved;
+        return withUnknownObjects(saved);
     }();
     return bytes;
 }

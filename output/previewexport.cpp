@@ -8,6 +8,7 @@
 #include "reportpack/exports/exportrun.h"
 #include "reportpack/exports/pagebreaksoption.h"
 #include "reportpack/exports/pagelist.h"
+#include "reportpack/render/glyphcoverage.h"
 
 #include <QDateTime>
 #include <QDesktopServices>
@@ -126,6 +127,14 @@ PreviewExportResult RunPreviewExport(TfrxReport& report, TfrxPreviewPages& pages
         report.ClearErrors();
         report.AddError(QString::fromUtf8(error.what()));
         report.ShowErrors();
+    }
+    if (result == PreviewExportResult::Exported) {
+        // A missing glyph does not fail the export: the page is printed with
+        // an empty box in its place, and the user is told once.
+        for (const QString& message : missingCharacterMessages(takeNewMissingCharacters())) {
+            report.AddError(message);
+            siSession().LogWarning(message);
+        }
     }
     filter.FileName.clear();
     siSession().LogResult(result == PreviewExportResult::Exported);

@@ -1,5 +1,6 @@
 #include "reportpack/render/textlayout.h"
 
+#include "reportpack/render/glyphcoverage.h"
 #include "reportpack/render/paintarea.h"
 
 #include <QPainter>
@@ -121,6 +122,7 @@ MemoTextLayout::MemoTextLayout(const QString& text, const MemoStyle& style, qrea
             top = topBefore;
             prefix = int(std::min<qint64>(length, qint64(prefix) * 4));
         }
+        noteDrawnCharacters(QStringView(paragraph.text).left(prefix));
     }
     m_textHeight = top;
 }
