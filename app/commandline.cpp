@@ -164,6 +164,13 @@ int runCommandLine(const QStringList& arguments, const ReportSessionFactory& cre
 bool runsWithoutWindow(const QStringList& arguments)
 {
     const QString word = upperCaseArgument(arguments.value(0));
+    // A lone argument opens a window only when it is a template or prepared
+    // report; anything else (a folder named like one) runs nothing.
+    if (arguments.size() == 1 && !word.startsWith(QLatin1String("--"))) {
+        const QString extension = fileNameExtension(word);
+        return !QFileInfo(arguments.first()).isFile()
+            || (extension != QLatin1String(".FR3") && extension != QLatin1String(".FP3"));
+    }
     return word == kExportCommand || word == kUpdateCommand || word == kResaveCommand
         || word.startsWith(QLatin1String("--"));
 }

@@ -64,3 +64,25 @@ TEST(PreviewCommandTest, DamagedPreparedReportEndsTheRunWithItsReason)
     EXPECT_EQ(opened.exitCode, 1);
     EXPECT_TRUE(opened.output.contains(damaged)) << opened.output.toStdString();
 }
+
+// Arguments that name no template or prepared report run nothing: exit code
+// 0 and not a word, not even Qt's notes about the machine (no
+// XDG_RUNTIME_DIR on a server).
+TEST(CommandLineTest, ArgumentsThatNameNoReportRunNothingAndSayNothing)
+{
+    QTemporaryDir folder;
+    QDir(folder.path()).mkdir(QStringLiteral("folder.fr3"));
+    const QString text = folder.filePath(QStringLiteral("notes.txt"));
+    writeFileAtomically(text, [](QIODevice* device) { device->write("notes"); });
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    for (const QString& argument : {folder.filePath(QStringLiteral("folder.fr3")), text,
+             folder.filePath(QStringLiteral("missing.fp3"))}) {
+        SCOPED_TRACE(argument.toStdString());
+        const ProcessRun ran = run(QStringLiteral(LARKSPUR_BINARY_DIR "/larkspur"), {argument});
+        EXPECT_EQ(ran.exitCode, 0);
+        EXPECT_TRUE(ran.output.isEmpty()) << ran.output.toStdString();
+    }
+    if (!runtime.isNull())
+        qputenv("XDG_RUNTIME_DIR", runtime);
+}
