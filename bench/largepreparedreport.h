@@ -37,6 +37,42 @@ inline qint64 statusBytes(const char* key)
     return -1;
 }
 
+// A real PNG of side by side pixels of noise (about 2 KB for 26): a picture
+// that decodes, and does not shrink to nothing in the file.
+inline QByteArray noisePng(int side)
+{
+    auto crc32 = [](const QByteArray& bytes) {
+        quint32 crc = 0xFFFFFFFFu;
+        for (char byte : bytes) {
+            crc ^= static_cast<quint8>(byte);
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        return ~crc;
+    };
+    auto bigEndian = [](quint32 value) {
+        const char bytes[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+        return QByteArray(bytes, 4);
+    };
+    auto chunk = [&](const char* type, const QByteArray& data) {
+        const QByteArray typed = QByteArray(type, 4) + data;
+        return bigEndian(quint32(data.size())) + typed + bigEndian(crc32(typed));
+    };
+    QByteArray header = bigEndian(quint32(side)) + bigEndian(quint32(side));
+    header += QByteArray("\x08\x02\x00\x00\x00", 5); // 8-bit RGB, no interlace
+    QByteArray rows;
+    quint32 seed = 12345;
+    for (int y = 0; y < side; ++y) {
+        rows += '\0';
+        for (int x = 0; x < side * 3; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            rows += char(seed >> 24);
+        }
+    }
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", qCompress(rows).mid(4))
+        + chunk("IEND", QByteArray());
+}
+
 // Writes the generated report the way an engine fills the container: a page
 // header band with three texts and a picture, eight data bands of four texts.
 inline void generate(const QString& path)
@@ -56,7 +92,7 @@ inline void generate(const QString& path)
     }
     auto* logo = header->CreateChild<TfrxPictureView>();
     logo->SetBounds(680, 2, 36, 36);
-    logo->Picture.SetGraphic(QStringLiteral("TPngImage"), QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(2000, 'x'));
+    logo->Picture.SetGraphic(QStringLiteral("TPngImage"), noisePng(26));
     auto* data = page->CreateChild<TfrxMasterData>();
     data->SetBounds(0, 60, 718, 24);
     std::vector<TfrxMemoView*> cells;
