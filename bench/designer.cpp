@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QImage>
 #include <QMouseEvent>
 
 #include <cstdio>
@@ -40,6 +41,19 @@ std::unique_ptr<TfrxReport> loadedReport()
     return report;
 }
 
+// The canvas painted into an image of its size, as the page renderer
+// paints (the offscreen platform skips painting windows nobody sees): the
+// part in the window's view, as a screen shows it, or the whole page.
+enum class CanvasPart { InView, Whole };
+void paintCanvas(DesignCanvas* canvas, CanvasPart part = CanvasPart::InView)
+{
+    static QImage image;
+    if (image.size() != canvas->size())
+        image = QImage(canvas->size(), QImage::Format_ARGB32_Premultiplied);
+    const QRegion inView = canvas->visibleRegion();
+    canvas->render(&image, QPoint(), part == CanvasPart::Whole || inView.isEmpty() ? QRegion(canvas->rect()) : inView);
+}
+
 // The window as the program opens it, with the first report page drawn.
 struct OpenDesigner {
     std::unique_ptr<TfrxReport> report = loadedReport();
@@ -51,7 +65,7 @@ struct OpenDesigner {
         form.ReloadPages(1);
         form.SetModified(false);
         form.show();
-        form.canvas()->repaint();
+        paintCanvas(form.canvas());
     }
 };
 
@@ -69,7 +83,7 @@ void BM_CanvasRepaint(benchmark::State& state)
 {
     OpenDesigner designer;
     DesignCanvas* canvas = designer.form.canvas();
-    timeFastest(state, [canvas] { canvas->repaint(); }, benchThreadCpuNow);
+    timeFastest(state, [canvas] { paintCanvas(canvas, CanvasPart::Whole); }, benchThreadCpuNow);
 }
 
 void BM_RenderPage(benchmark::State& state)
@@ -106,7 +120,7 @@ void BM_DragStep(benchmark::State& state)
         at += QPointF(++step % 2 ? 3 : -2, 1);
         const double start = benchThreadCpuNow();
         sendMouse(canvas, QEvent::MouseMove, at);
-        canvas->repaint();
+        paintCanvas(canvas);
         total += benchThreadCpuNow() - start;
     }
     sendMouse(canvas, QEvent::MouseButtonRelease, at);

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QUndoStack>
 
@@ -149,7 +150,7 @@ TfrxReportComponent* DesignCanvas::objectAt(const QPointF& sheetPoint) const
     return nullptr;
 }
 
-void DesignCanvas::paintEvent(QPaintEvent*)
+void DesignCanvas::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     const bool dragging = (m_gesture == Gesture::Move || m_gesture == Gesture::Resize) && !m_backdrop.isNull()
@@ -167,7 +168,7 @@ void DesignCanvas::paintEvent(QPaintEvent*)
     if (dragging)
         paintDragged(painter);
     else
-        paintSheet(painter);
+        paintSheet(painter, painter.transform().inverted().mapRect(QRectF(event->rect())));
     painter.restore();
     paintSelection(painter);
 }
@@ -187,7 +188,7 @@ void DesignCanvas::makeBackdrop()
     painter.translate(kSheetMargin, kSheetMargin);
     painter.scale(m_zoom, m_zoom);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    paintSheet(painter, skip);
+    paintSheet(painter, QRectF(QPointF(), designSheetSize(*m_document->currentPage())), skip);
 }
 
 void DesignCanvas::paintDragged(QPainter& painter)
@@ -211,7 +212,7 @@ void DesignCanvas::paintDragged(QPainter& painter)
     }
 }
 
-void DesignCanvas::paintSheet(QPainter& painter, const QSet<const TfrxComponent*>& skip)
+void DesignCanvas::paintSheet(QPainter& painter, const QRectF& visible, const QSet<const TfrxComponent*>& skip)
 {
     const TfrxPage& page = *m_document->currentPage();
     const QSizeF sheet = designSheetSize(page);
@@ -228,9 +229,9 @@ void DesignCanvas::paintSheet(QPainter& painter, const QSet<const TfrxComponent*
     if (step * m_zoom >= 4) {
         painter.setPen(QPen(QColor(0xc0, 0xc0, 0xc0), 0));
         QList<QPointF> dots;
-        const QRectF visible = painter.transform().inverted().mapRect(QRectF(rect())).intersected(area);
-        for (double y = area.top() + std::ceil((visible.top() - area.top()) / step) * step; y <= visible.bottom(); y += step) {
-            for (double x = area.left() + std::ceil((visible.left() - area.left()) / step) * step; x <= visible.right(); x += step)
+        const QRectF dotted = visible.intersected(area);
+        for (double y = area.top() + std::ceil((dotted.top() - area.top()) / step) * step; y <= dotted.bottom(); y += step) {
+            for (double x = area.left() + std::ceil((dotted.left() - area.left()) / step) * step; x <= dotted.right(); x += step)
                 dots.append(QPointF(x, y));
         }
         painter.drawPoints(dots.constData(), static_cast<int>(dots.size()));
@@ -246,12 +247,18 @@ void DesignCanvas::paintSheet(QPainter& painter, const QSet<const TfrxComponent*
     painter.setFont(captionFont);
     for (const auto& child : page.Objects()) {
         const auto* band = dynamic_cast<const TfrxBand*>(child.get());
-        if (band && !skip.contains(band))
+        if (band && !skip.contains(band) && sheetBounds(*band).intersects(visible))
             paintBand(painter, *band);
     }
 
     if (reportPage) {
+        // Only what the paint event uncovers: a crowded page scrolls and
+        // opens at the cost of the part in view. Frames and lines may reach
+        // a little beyond their bounds.
+        const QRectF reach = visible.adjusted(-4, -4, 4, 4);
         for (const PlacedView& placed : placedViews(*reportPage)) {
+            if (!placed.bounds.normalized().adjusted(-1, -1, 1, 1).intersects(reach))
+                continue;
             if (skip.isEmpty() || (!skip.contains(placed.view) && !skip.contains(placed.band)))
                 drawView(painter, *placed.view, placed.bounds);
         }

@@ -82,9 +82,9 @@ private:
         TfrxReportComponent* object = nullptr;
         QRectF bounds; // Left, Top, Width, Height as stored
     };
-    // The sheet with its bands and views; those in skip (and what they hold)
-    // are left out.
-    void paintSheet(QPainter& painter, const QSet<const TfrxComponent*>& skip = {});
+    // The sheet with its bands and views that meet visible (sheet units);
+    // those in skip (and what they hold) are left out.
+    void paintSheet(QPainter& painter, const QRectF& visible, const QSet<const TfrxComponent*>& skip = {});
     // The objects being dragged, over the backdrop of the others.
     void paintDragged(QPainter& painter);
     // The page without the dragged objects, drawn once when a drag starts,

@@ -585,7 +585,7 @@ void TfrxDesignerForm::showTab(int tab)
     m_scriptTab = false;
     const std::vector<TfrxPage*> pages = m_report->Pages();
     TfrxPage* page = tab - 1 < static_cast<int>(pages.size()) ? pages[static_cast<size_t>(tab - 1)] : nullptr;
-    m_stack->setCurrentWidget(m_scroll);
+    m_stack->setCurrentWidget(m_scroll->parentWidget());
     m_document->setCurrentPage(page);
     m_canvas->setFocus();
 }
