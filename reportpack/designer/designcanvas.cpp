@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr double kSheetMargin = 20;   // widget pixels around the sheet
+constexpr double kSheetMargin = 10;   // widget pixels around the sheet
 constexpr double kHandleSize = 6;     // widget pixels
 const QColor kSelectionColor(0, 90, 200);
 const QColor kGuideColor(220, 0, 140);

@@ -94,6 +94,16 @@ constexpr PaletteEntry kPaletteBands[] = {
     {"TfrxOverlay", "Фон"},
 };
 
+// The editor keeps lines with LF and no end after the last; the report
+// keeps them as the file does.
+bool sameScript(const QString& report, const QString& editor)
+{
+    QString lines = QString(report).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (lines.endsWith(QLatin1Char('\n')) && !editor.endsWith(QLatin1Char('\n')))
+        lines.chop(1);
+    return lines == editor;
+}
+
 QString pageCaption(const TfrxPage& page)
 {
     if (dynamic_cast<const TfrxDataPage*>(&page))
@@ -145,6 +155,16 @@ TfrxDesignerForm::TfrxDesignerForm(TfrxReport* report, QWidget* parent)
             m_treeView->setCurrentIndex(m_treeModel->indexOf(selected.first()));
     });
     connect(m_canvas, &DesignCanvas::objectActivated, this, &TfrxDesignerForm::EditObjectText);
+    // The script changed elsewhere (undo, the property grid) shows in the
+    // editor, unless the editor holds typing not yet taken into the report.
+    connect(m_document, &DesignDocument::reportChanged, this, [this] {
+        if (m_locked || m_script->document()->isModified()
+            || sameScript(m_report->ScriptText.Text(), m_script->toPlainText()))
+            return;
+        m_script->setPlainText(m_report->ScriptText.Text());
+    m_script->document()->setModified(false);
+        m_script->document()->setModified(false);
+    });
     rebuildTabs();
     updateTitle();
     updateActions();
@@ -288,8 +308,6 @@ void TfrxDesignerForm::buildMenus()
     reportMenu->addAction(m_newItemsAction);
     reportMenu->addAction(m_variablesAction);
     reportMenu->addAction(m_checkScriptAction);
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Справка"));
-    help->addAction(m_aboutAction);
 }
 
 void TfrxDesignerForm::buildToolBars()
@@ -310,6 +328,9 @@ void TfrxDesignerForm::buildToolBars()
     buildPalette(palette);
     buildAlignBar();
     buildWizardBar();
+    // Help stays the last menu, after the align tools' own.
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Справка"));
+    help->addAction(m_aboutAction);
 }
 
 QWidget* TfrxDesignerForm::buildPageView()
@@ -539,8 +560,11 @@ void TfrxDesignerForm::buildDocks()
     dataDock->setObjectName(QStringLiteral("DataTreeDock"));
     dataDock->setWidget(m_dataView);
     addDockWidget(Qt::RightDockWidgetArea, dataDock);
-    // Narrow docks by default: the page is what the window is for.
-    resizeDocks({properties, tree}, {260, 220}, Qt::Horizontal);
+    // The two trees share one column as tabs, and the docks start narrow:
+    // the page is what the window is for.
+    tabifyDockWidget(tree, dataDock);
+    tree->raise();
+    resizeDocks({properties, tree}, {250, 200}, Qt::Horizontal);
 }
 
 void TfrxDesignerForm::rebuildTabs()
@@ -552,6 +576,7 @@ void TfrxDesignerForm::rebuildTabs()
     for (TfrxPage* page : m_report->Pages())
         m_tabs->addTab(pageCaption(*page));
     m_script->setPlainText(m_report->ScriptText.Text());
+    m_script->document()->setModified(false);
     m_dataModel->setReport(m_report);
     m_dataView->expandToDepth(0);
 }
@@ -594,9 +619,8 @@ void TfrxDesignerForm::commitScript()
 {
     const QString text = m_script->toPlainText();
     const QString before = m_report->ScriptText.Text();
-    // The editor keeps lines with LF; the report keeps them as the file does.
-    if (QString(before).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).remove(QLatin1Char('\n'))
-        == QString(text).remove(QLatin1Char('\n')))
+    m_script->document()->setModified(false);
+    if (sameScript(before, text))
         return;
     QList<ChangeValueCommand::Change> changes{{m_report, before}};
     undoStack()->push(new ChangeValueCommand(m_document, QStringLiteral("Изменение кода"), changes,

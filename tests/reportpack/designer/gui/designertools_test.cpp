@@ -62,6 +62,7 @@ TEST(DesignerLayoutTest, CanvasKeepsTheCentralSpaceAt1280x900)
     QApplication::processEvents();
     auto* scroll = fixture.canvas()->parentWidget()->parentWidget();
     ASSERT_NE(qobject_cast<QScrollArea*>(scroll), nullptr);
+    EXPECT_TRUE(scroll->isVisible());
     // Most of an A4 page's width at 100 % is in view.
     EXPECT_GE(scroll->width(), 640) << scroll->width();
     EXPECT_GE(scroll->height(), 480) << scroll->height();
@@ -277,4 +278,25 @@ TEST(ScriptCheckTest, ErrorsComeWithLineAndColumnAndPutTheCursorThere)
     auto* numbers = editor->findChild<QWidget*>(QStringLiteral("LineNumbers"));
     ASSERT_NE(numbers, nullptr);
     EXPECT_GT(numbers->width(), 0);
+}
+
+TEST(ScriptPageTest, EditsReachTheReportAndUndoShowsInTheEditor)
+{
+    DesignerFixture fixture;
+    auto* tabs = fixture.form->findChild<QTabBar*>(QStringLiteral("PageTabs"));
+    tabs->setCurrentIndex(0);
+    ScriptEditor* editor = fixture.form->scriptEditor();
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("begin\n\nend.\n"));
+    // Leaving the tab without a change changes nothing.
+    tabs->setCurrentIndex(2);
+    EXPECT_FALSE(fixture.form->Modified());
+    // Joining two lines is a change too.
+    tabs->setCurrentIndex(0);
+    editor->setPlainText(QStringLiteral("begin\nend."));
+    tabs->setCurrentIndex(2);
+    EXPECT_TRUE(fixture.form->Modified());
+    EXPECT_EQ(fixture.report->ScriptText.Text(), QStringLiteral("begin\r\nend.\r\n"));
+    fixture.form->undoStack()->undo();
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("begin\n\nend.\n"));
+    EXPECT_FALSE(fixture.form->Modified());
 }
