@@ -11,6 +11,7 @@
 #include "reportfile/reportpage.h"
 #include "reportpack/designer/designerform.h"
 #include "reportpack/engine/reportengine.h"
+#include "reportpack/preview/aboutbox.h"
 #include "reportpack/preview/messageboxreporter.h"
 #include "reportpack/preview/previewform.h"
 #include "reportpack/render/qttextmeasurer.h"
@@ -66,6 +67,7 @@ bool TFRDataModule::OpenDesigner(const QString& aFileFR3)
     m_errorReporter = hasVisibleScreen() ? std::make_unique<MessageBoxErrorReporter>(form) : nullptr;
     aReport.SetErrorReporter(m_errorReporter.get());
     form->OnPreview = [this] { PreviewFromDesigner(); };
+    form->OnAbout = [form] { createAboutBox(form)->exec(); };
     form->OnLoadReport = [this](const QString& fileName) { return LoadFakeDS(fileName); };
     // The first report page shows; the script and data tabs are a click away.
     const std::vector<TfrxPage*> pages = aReport.Pages();

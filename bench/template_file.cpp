@@ -3,12 +3,10 @@
 // a class this build does not know, which a load keeps verbatim.
 #include "benchtiming.h"
 #include "figurereporter.h"
+#include "memotemplate.h"
 #include "warmmemory.h"
 
-#include "reportfile/bands.h"
-#include "reportfile/memoview.h"
 #include "reportfile/report.h"
-#include "reportfile/reportpage.h"
 #include "reportfile/xmldocument.h"
 
 #include <QBuffer>
@@ -39,33 +37,7 @@ QByteArray withUnknownObjects(const QByteArray& saved)
 
 const QByteArray& templateBytes()
 {
-    static const QByteArray bytes = [] {
-        TfrxReport report;
-        report.CreateChild<TfrxDataPage>();
-        auto* page = report.CreateChild<TfrxReportPage>();
-        page->SetDefaults();
-        for (int b = 0; b < 100; ++b) {
-            auto* band = page->CreateChild<TfrxMasterData>();
-            band->SetBounds(0, b * 24.0, 718.1107, 20);
-            band->SetDataSetName(QStringLiteral("Data%1").arg(b));
-            for (int m = 0; m < 100; ++m) {
-                auto* memo = band->CreateChild<TfrxMemoView>();
-                memo->SetBounds(m * 7.1, 0, 7, 20);
-                memo->Frame.Typ = m % 16;
-                memo->HAlign = m % 3;
-                memo->SetText(QStringLiteral("[Data%1.\"Field%2\"] текст").arg(b).arg(m));
-                if (m % 5 == 0) {
-                    memo->SetParentFont(false);
-                    memo->Font().Style = 1;
-                }
-            }
-        }
-        QByteArray saved;
-        QBuffer buffer(&saved);
-        buffer.open(QIODevice::WriteOnly);
-        report.SaveToStream(&buffer);
-        return withUnknownObjects(saved);
-    }();
+    static const QByteArray bytes = withUnknownObjects(memoTemplateBytes(24, 20));
     return bytes;
 }
 

@@ -5,12 +5,6 @@
 
 #include <QMimeData>
 
-namespace {
-
-constexpr int kFieldTextRole = Qt::UserRole + 1;
-
-} // namespace
-
 QString DataTreeModel::fieldMimeType()
 {
     return QStringLiteral("application/x-larkspur-field");
@@ -37,7 +31,7 @@ void DataTreeModel::setReport(const TfrxReport* report)
                     continue;
                 auto* item = new QStandardItem(field);
                 item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
-                item->setData(QStringLiteral("[%1.\"%2\"]").arg(dataSet->UserName(), field), kFieldTextRole);
+                item->setData(QStringLiteral("[%1.\"%2\"]").arg(dataSet->UserName(), field), InsertTextRole);
                 set->appendRow(item);
             }
         }
@@ -57,7 +51,7 @@ void DataTreeModel::setReport(const TfrxReport* report)
             category = item;
         } else {
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
-            item->setData(QStringLiteral("[%1]").arg(name), kFieldTextRole);
+            item->setData(QStringLiteral("[%1]").arg(name), InsertTextRole);
             category->appendRow(item);
         }
     }
@@ -72,7 +66,7 @@ QStringList DataTreeModel::mimeTypes() const
 QMimeData* DataTreeModel::mimeData(const QModelIndexList& indexes) const
 {
     for (const QModelIndex& index : indexes) {
-        const QString text = index.data(kFieldTextRole).toString();
+        const QString text = index.data(InsertTextRole).toString();
         if (text.isEmpty())
             continue;
         auto* mime = new QMimeData;

@@ -12,6 +12,8 @@ class DataTreeModel : public QStandardItemModel
     Q_OBJECT
 public:
     static QString fieldMimeType();
+    // The text an entry puts into a text object, as "[Invoice.\"Number\"]".
+    static constexpr int InsertTextRole = Qt::UserRole + 1;
 
     explicit DataTreeModel(QObject* parent = nullptr);
     void setReport(const TfrxReport* report);

@@ -15,16 +15,19 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr double kSheetMargin = 20;   // widget pixels around the sheet
+constexpr double kSheetMargin = 10;   // widget pixels around the sheet
 constexpr double kHandleSize = 6;     // widget pixels
 const QColor kSelectionColor(0, 90, 200);
+const QColor kGuideColor(220, 0, 140);
 
 // The sizes a new object gets, by what it is (report units).
 QSizeF newObjectSize(const TfrxComponent& object, const TfrxPage& page)
@@ -74,9 +77,9 @@ DesignCanvas::DesignCanvas(DesignDocument* document, QWidget* parent) : QWidget(
     setAcceptDrops(true);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    connect(document, &DesignDocument::reportChanged, this, [this] { updateSize(); update(); });
-    connect(document, &DesignDocument::selectionChanged, this, qOverload<>(&QWidget::update));
-    connect(document, &DesignDocument::currentPageChanged, this, [this] { updateSize(); update(); });
+    connect(document, &DesignDocument::reportChanged, this, [this] { updateSize(); update(); emit viewChanged(); });
+    connect(document, &DesignDocument::selectionChanged, this, [this] { update(); emit viewChanged(); });
+    connect(document, &DesignDocument::currentPageChanged, this, [this] { updateSize(); update(); emit viewChanged(); });
     updateSize();
 }
 
@@ -90,6 +93,7 @@ void DesignCanvas::setZoom(double zoom)
     m_zoom = qBound(0.25, zoom, 8.0);
     updateSize();
     update();
+    emit viewChanged();
 }
 
 void DesignCanvas::setInsertClass(const TfrxClassInfo* info)
@@ -146,22 +150,69 @@ TfrxReportComponent* DesignCanvas::objectAt(const QPointF& sheetPoint) const
     return nullptr;
 }
 
-void DesignCanvas::paintEvent(QPaintEvent*)
+void DesignCanvas::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0x80, 0x80, 0x80));
+    const bool dragging = (m_gesture == Gesture::Move || m_gesture == Gesture::Resize) && !m_backdrop.isNull()
+        && m_backdrop.size() == size() * m_backdrop.devicePixelRatio();
+    if (dragging)
+        painter.drawImage(QPointF(), m_backdrop);
+    else
+        painter.fillRect(rect(), QColor(0x80, 0x80, 0x80));
     if (!m_document->currentPage())
         return;
     painter.save();
     painter.translate(kSheetMargin, kSheetMargin);
     painter.scale(m_zoom, m_zoom);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    paintSheet(painter);
+    if (dragging)
+        paintDragged(painter);
+    else
+        paintSheet(painter, painter.transform().inverted().mapRect(QRectF(event->rect())));
     painter.restore();
     paintSelection(painter);
 }
 
-void DesignCanvas::paintSheet(QPainter& painter)
+void DesignCanvas::makeBackdrop()
+{
+    const qreal ratio = devicePixelRatioF();
+    m_backdrop = QImage(size() * ratio, QImage::Format_RGB32);
+    m_backdrop.setDevicePixelRatio(ratio);
+    m_backdrop.fill(QColor(0x80, 0x80, 0x80));
+    if (!m_document->currentPage())
+        return;
+    QSet<const TfrxComponent*> skip;
+    for (const Start& start : std::as_const(m_starts))
+        skip.insert(start.object);
+    QPainter painter(&m_backdrop);
+    painter.translate(kSheetMargin, kSheetMargin);
+    painter.scale(m_zoom, m_zoom);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    paintSheet(painter, QRectF(QPointF(), designSheetSize(*m_document->currentPage())), skip);
+}
+
+void DesignCanvas::paintDragged(QPainter& painter)
+{
+    QFont captionFont(QStringLiteral("Tahoma"));
+    captionFont.setPixelSize(10);
+    painter.setFont(captionFont);
+    const bool reportPage = dynamic_cast<const TfrxReportPage*>(m_document->currentPage()) != nullptr;
+    for (const Start& start : std::as_const(m_starts)) {
+        if (const auto* band = dynamic_cast<const TfrxBand*>(start.object)) {
+            paintBand(painter, *band);
+            for (const auto& child : band->Objects()) {
+                if (const auto* view = dynamic_cast<const TfrxView*>(child.get()); view && view->Visible)
+                    drawView(painter, *view, sheetBounds(*view));
+            }
+        } else if (const auto* view = dynamic_cast<const TfrxView*>(start.object); view && reportPage) {
+            drawView(painter, *view, sheetBounds(*view));
+        } else {
+            paintControl(painter, *start.object);
+        }
+    }
+}
+
+void DesignCanvas::paintSheet(QPainter& painter, const QRectF& visible, const QSet<const TfrxComponent*>& skip)
 {
     const TfrxPage& page = *m_document->currentPage();
     const QSizeF sheet = designSheetSize(page);
@@ -178,9 +229,9 @@ void DesignCanvas::paintSheet(QPainter& painter)
     if (step * m_zoom >= 4) {
         painter.setPen(QPen(QColor(0xc0, 0xc0, 0xc0), 0));
         QList<QPointF> dots;
-        const QRectF visible = painter.transform().inverted().mapRect(QRectF(rect())).intersected(area);
-        for (double y = area.top() + std::ceil((visible.top() - area.top()) / step) * step; y <= visible.bottom(); y += step) {
-            for (double x = area.left() + std::ceil((visible.left() - area.left()) / step) * step; x <= visible.right(); x += step)
+        const QRectF dotted = visible.intersected(area);
+        for (double y = area.top() + std::ceil((dotted.top() - area.top()) / step) * step; y <= dotted.bottom(); y += step) {
+            for (double x = area.left() + std::ceil((dotted.left() - area.left()) / step) * step; x <= dotted.right(); x += step)
                 dots.append(QPointF(x, y));
         }
         painter.drawPoints(dots.constData(), static_cast<int>(dots.size()));
@@ -196,31 +247,49 @@ void DesignCanvas::paintSheet(QPainter& painter)
     painter.setFont(captionFont);
     for (const auto& child : page.Objects()) {
         const auto* band = dynamic_cast<const TfrxBand*>(child.get());
-        if (!band)
-            continue;
-        const QRectF bounds = sheetBounds(*band);
-        painter.fillRect(bounds, QColor(0xe8, 0xee, 0xf8));
-        painter.setPen(QPen(QColor(0x9a, 0xaa, 0xc8), 0));
-        painter.drawRect(bounds);
-        // Faint, so that the views over it stay readable.
-        painter.setPen(QColor(0x98, 0xa8, 0xc4));
-        painter.drawText(bounds.adjusted(3, 1, -3, 0), Qt::AlignRight | Qt::AlignBottom, bandCaption(*band));
+        if (band && !skip.contains(band) && sheetBounds(*band).intersects(visible))
+            paintBand(painter, *band);
     }
 
     if (reportPage) {
-        for (const PlacedView& placed : placedViews(*reportPage))
-            drawView(painter, *placed.view, placed.bounds);
+        // Only what the paint event uncovers: a crowded page scrolls and
+        // opens at the cost of the part in view. Frames and lines may reach
+        // a little beyond their bounds.
+        const QRectF reach = visible.adjusted(-4, -4, 4, 4);
+        for (const PlacedView& placed : placedViews(*reportPage)) {
+            if (!placed.bounds.normalized().adjusted(-1, -1, 1, 1).intersects(reach))
+                continue;
+            if (skip.isEmpty() || (!skip.contains(placed.view) && !skip.contains(placed.band)))
+                drawView(painter, *placed.view, placed.bounds);
+        }
         drawPageFrame(painter, *reportPage);
         return;
     }
-    // Dialog controls and data components: their outline and name.
     for (const TfrxReportComponent* object : designObjects(page)) {
-        const QRectF bounds = sheetBounds(*object);
-        painter.fillRect(bounds, QColor(0xfa, 0xfa, 0xfa));
-        painter.setPen(QPen(QColor(0x70, 0x70, 0x70), 0));
-        painter.drawRect(bounds);
-        painter.drawText(bounds.adjusted(3, 1, -3, 0), Qt::AlignLeft | Qt::AlignVCenter, object->Name());
+        if (!skip.contains(object))
+            paintControl(painter, *object);
     }
+}
+
+void DesignCanvas::paintBand(QPainter& painter, const TfrxBand& band) const
+{
+    const QRectF bounds = sheetBounds(band);
+    painter.fillRect(bounds, QColor(0xe8, 0xee, 0xf8));
+    painter.setPen(QPen(QColor(0x9a, 0xaa, 0xc8), 0));
+    painter.drawRect(bounds);
+    // Faint, so that the views over it stay readable.
+    painter.setPen(QColor(0x98, 0xa8, 0xc4));
+    painter.drawText(bounds.adjusted(3, 1, -3, 0), Qt::AlignRight | Qt::AlignBottom, bandCaption(band));
+}
+
+void DesignCanvas::paintControl(QPainter& painter, const TfrxReportComponent& object) const
+{
+    // Dialog controls and data components: their outline and name.
+    const QRectF bounds = sheetBounds(object);
+    painter.fillRect(bounds, QColor(0xfa, 0xfa, 0xfa));
+    painter.setPen(QPen(QColor(0x70, 0x70, 0x70), 0));
+    painter.drawRect(bounds);
+    painter.drawText(bounds.adjusted(3, 1, -3, 0), Qt::AlignLeft | Qt::AlignVCenter, object.Name());
 }
 
 QList<QRectF> DesignCanvas::handleRects(const QRectF& r) const
@@ -250,6 +319,11 @@ void DesignCanvas::paintSelection(QPainter& painter)
             if (selected.size() == 1 || i % 2 == 0)
                 painter.drawRect(handles.at(i));
         }
+    }
+    if (!m_guides.isEmpty()) {
+        painter.setPen(QPen(kGuideColor, 1, Qt::DashLine));
+        for (const QLineF& guide : std::as_const(m_guides))
+            painter.drawLine(QLineF(toWidget(guide.p1()), toWidget(guide.p2())));
     }
     if (m_gesture == Gesture::Rubber) {
         painter.setPen(QPen(kSelectionColor, 1, Qt::DashLine));
@@ -284,8 +358,67 @@ int DesignCanvas::handleAt(const QPointF& widgetPoint) const
 void DesignCanvas::recordStart()
 {
     m_starts.clear();
-    for (TfrxReportComponent* object : selectedComponents())
+    m_groupStart = QRectF();
+    for (TfrxReportComponent* object : selectedComponents()) {
         m_starts.append({object, QRectF(object->Left, object->Top, object->Width, object->Height)});
+        m_groupStart = m_groupStart.isNull() ? sheetBounds(*object).normalized()
+                                             : m_groupStart.united(sheetBounds(*object).normalized());
+    }
+    collectNeighbourEdges();
+}
+
+void DesignCanvas::collectNeighbourEdges()
+{
+    m_edgesX.clear();
+    m_edgesY.clear();
+    const TfrxPage* page = m_document->currentPage();
+    if (!page)
+        return;
+    QList<const TfrxComponent*> moving;
+    for (const Start& start : std::as_const(m_starts))
+        moving.append(start.object);
+    // What lies inside a dragged object moves with it.
+    const auto isMoving = [&moving](const TfrxComponent* object) {
+        for (const TfrxComponent* up = object; up; up = up->Parent()) {
+            if (moving.contains(up))
+                return true;
+        }
+        return false;
+    };
+    for (const TfrxReportComponent* object : designObjects(*page)) {
+        if (isMoving(object))
+            continue;
+        const QRectF r = sheetBounds(*object).normalized();
+        if (!isBand(object)) {
+            m_edgesX.insert(m_edgesX.end(), {r.left(), r.center().x(), r.right()});
+            m_edgesY.push_back(r.center().y());
+        }
+        m_edgesY.insert(m_edgesY.end(), {r.top(), r.bottom()});
+    }
+    if (const auto* reportPage = dynamic_cast<const TfrxReportPage*>(page)) {
+        const QRectF area = printableArea(*reportPage);
+        m_edgesX.insert(m_edgesX.end(), {area.left(), area.right()});
+    }
+    std::sort(m_edgesX.begin(), m_edgesX.end());
+    std::sort(m_edgesY.begin(), m_edgesY.end());
+}
+
+double DesignCanvas::snapToNeighbours(const std::vector<double>& edges, const double lines[3], double reach,
+    double* guide) const
+{
+    double best = reach;
+    double offset = 0;
+    for (int i = 0; i < 3; ++i) {
+        const auto above = std::lower_bound(edges.begin(), edges.end(), lines[i]);
+        for (auto it : {above, above == edges.begin() ? edges.end() : above - 1}) {
+            if (it == edges.end() || std::abs(*it - lines[i]) >= best)
+                continue;
+            best = std::abs(*it - lines[i]);
+            offset = *it - lines[i];
+            *guide = *it;
+        }
+    }
+    return offset;
 }
 
 void DesignCanvas::mousePressEvent(QMouseEvent* event)
@@ -349,8 +482,11 @@ void DesignCanvas::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     m_currentPoint = point;
-    if (m_gesture == Gesture::Move || m_gesture == Gesture::Resize)
+    if (m_gesture == Gesture::Move || m_gesture == Gesture::Resize) {
+        if (m_backdrop.isNull())
+            makeBackdrop();
         applyDrag(point, event->modifiers());
+    }
     update();
 }
 
@@ -363,6 +499,27 @@ void DesignCanvas::applyDrag(const QPointF& point, Qt::KeyboardModifiers modifie
         const QRectF first = m_starts.first().bounds;
         if (snapping)
             delta = QPointF(snap(first.left() + delta.x()) - first.left(), snap(first.top() + delta.y()) - first.top());
+        // Near a neighbour's edge or centre the group lands on it, and a
+        // guide shows the line they share; the neighbours' lines win over the grid.
+        m_guides.clear();
+        const QRectF group = m_groupStart.translated(point - m_pressPoint);
+        const double reach = 5 / m_zoom;
+        const double xs[3] = {group.left(), group.center().x(), group.right()};
+        const double ys[3] = {group.top(), group.center().y(), group.bottom()};
+        double guideX = std::nan("");
+        double guideY = std::nan("");
+        const bool allBands = std::all_of(m_starts.cbegin(), m_starts.cend(), [](const Start& s) { return isBand(s.object); });
+        const double snapX = allBands || !snapping ? 0 : snapToNeighbours(m_edgesX, xs, reach, &guideX);
+        const double snapY = snapping ? snapToNeighbours(m_edgesY, ys, reach, &guideY) : 0;
+        const QSizeF sheet = designSheetSize(*m_document->currentPage());
+        if (!std::isnan(guideX)) {
+            delta.setX(point.x() - m_pressPoint.x() + snapX);
+            m_guides.append(QLineF(guideX, 0, guideX, sheet.height()));
+        }
+        if (!std::isnan(guideY)) {
+            delta.setY(point.y() - m_pressPoint.y() + snapY);
+            m_guides.append(QLineF(0, guideY, sheet.width(), guideY));
+        }
         for (const Start& start : std::as_const(m_starts)) {
             // Bands keep to the page's width: they move up and down only.
             const double dx = isBand(start.object) ? 0 : delta.x();
@@ -407,6 +564,8 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent* event)
         return;
     const Gesture gesture = m_gesture;
     m_gesture = Gesture::None;
+    m_guides.clear();
+    m_backdrop = QImage();
     if (gesture == Gesture::Move)
         commitDrag(QStringLiteral("Перемещение"));
     else if (gesture == Gesture::Resize)
@@ -526,6 +685,12 @@ TfrxComponent* DesignCanvas::insertObject(const TfrxClassInfo& info, const QPoin
     m_document->undoStack()->push(
         ObjectsCommand::insert(m_document, QStringLiteral("Вставка объекта"), parent, std::move(objects)).release());
     return component;
+}
+
+void DesignCanvas::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    emit viewChanged();
 }
 
 void DesignCanvas::dragEnterEvent(QDragEnterEvent* event)

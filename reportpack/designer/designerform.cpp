@@ -3,17 +3,23 @@
 #include "reportfile/classregistry.h"
 #include "reportfile/report.h"
 #include "reportfile/reportpage.h"
+#include "reportpack/designer/alignicons.h"
+#include "reportpack/designer/alignment.h"
 #include "reportpack/designer/datatreemodel.h"
 #include "reportpack/designer/designcanvas.h"
 #include "reportpack/designer/designcommands.h"
 #include "reportpack/designer/designdocument.h"
 #include "reportpack/designer/designgeometry.h"
+#include "reportpack/designer/designruler.h"
 #include "reportpack/designer/newitemsdialog.h"
 #include "reportpack/designer/objectclipboard.h"
 #include "reportpack/designer/propertydelegate.h"
 #include "reportpack/designer/propertygridmodel.h"
 #include "reportpack/designer/reporttreemodel.h"
-#include "reportpack/designer/scripthighlighter.h"
+#include "reportpack/designer/scripteditor.h"
+#include "reportpack/designer/scriptoutline.h"
+#include "reportpack/designer/texteditordialog.h"
+#include "reportpack/designer/variableseditor.h"
 #include "reportpack/designer/wizardcollection.h"
 
 #include <QAction>
@@ -23,13 +29,12 @@
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
@@ -89,6 +94,16 @@ constexpr PaletteEntry kPaletteBands[] = {
     {"TfrxOverlay", "Фон"},
 };
 
+// The editor keeps lines with LF and no end after the last; the report
+// keeps them as the file does.
+bool sameScript(const QString& report, const QString& editor)
+{
+    QString lines = QString(report).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (lines.endsWith(QLatin1Char('\n')) && !editor.endsWith(QLatin1Char('\n')))
+        lines.chop(1);
+    return lines == editor;
+}
+
 QString pageCaption(const TfrxPage& page)
 {
     if (dynamic_cast<const TfrxDataPage*>(&page))
@@ -108,16 +123,10 @@ TfrxDesignerForm::TfrxDesignerForm(TfrxReport* report, QWidget* parent)
     m_scroll->setWidget(m_canvas);
     m_scroll->setWidgetResizable(false);
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_script = new QPlainTextEdit;
-    m_script->setObjectName(QStringLiteral("ScriptEdit"));
-    m_script->setLineWrapMode(QPlainTextEdit::NoWrap);
-    QFont mono(QStringLiteral("Courier New"));
-    mono.setStyleHint(QFont::Monospace);
-    m_script->setFont(mono);
-    new ScriptHighlighter(m_script->document());
+    m_script = new ScriptEditor;
     m_stack = new QStackedWidget;
     m_stack->addWidget(m_script);
-    m_stack->addWidget(m_scroll);
+    m_stack->addWidget(buildPageView());
     m_tabs = new QTabBar;
     m_tabs->setObjectName(QStringLiteral("PageTabs"));
     m_tabs->setShape(QTabBar::RoundedSouth);
@@ -145,7 +154,17 @@ TfrxDesignerForm::TfrxDesignerForm(TfrxReport* report, QWidget* parent)
         if (selected.size() == 1)
             m_treeView->setCurrentIndex(m_treeModel->indexOf(selected.first()));
     });
-    connect(m_canvas, &DesignCanvas::objectActivated, this, &TfrxDesignerForm::editObjectText);
+    connect(m_canvas, &DesignCanvas::objectActivated, this, &TfrxDesignerForm::EditObjectText);
+    // The script changed elsewhere (undo, the property grid) shows in the
+    // editor, unless the editor holds typing not yet taken into the report.
+    connect(m_document, &DesignDocument::reportChanged, this, [this] {
+        if (m_locked || m_script->document()->isModified()
+            || sameScript(m_report->ScriptText.Text(), m_script->toPlainText()))
+            return;
+        m_script->setPlainText(m_report->ScriptText.Text());
+    m_script->document()->setModified(false);
+        m_script->document()->setModified(false);
+    });
     rebuildTabs();
     updateTitle();
     updateActions();
@@ -247,6 +266,13 @@ void TfrxDesignerForm::buildActions()
         [this] { m_canvas->setZoom(m_canvas->zoom() * 1.25); });
     m_zoomOutAction = make(QStringLiteral("Уменьшить"), "ZoomOutCmd", QKeySequence::ZoomOut,
         [this] { m_canvas->setZoom(m_canvas->zoom() / 1.25); });
+    m_variablesAction = make(QStringLiteral("Переменные..."), "VariablesCmd", QKeySequence(), [this] { EditVariables(); });
+    m_checkScriptAction = make(QStringLiteral("Проверить сценарий"), "CheckScriptCmd", QKeySequence(Qt::CTRL | Qt::Key_F9),
+        [this] { CheckScript(); });
+    m_aboutAction = make(QStringLiteral("О FastReport..."), "AboutCmd", QKeySequence(), [this] {
+        if (OnAbout)
+            OnAbout();
+    });
     // Text editors keep their own copy, paste and delete keys.
     for (QAction* action : {m_cutAction, m_copyAction, m_pasteAction, m_deleteAction, m_selectAllAction})
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -280,6 +306,8 @@ void TfrxDesignerForm::buildMenus()
     view->addActions({m_zoomInAction, m_zoomOutAction});
     QMenu* reportMenu = menuBar()->addMenu(QStringLiteral("&Отчет"));
     reportMenu->addAction(m_newItemsAction);
+    reportMenu->addAction(m_variablesAction);
+    reportMenu->addAction(m_checkScriptAction);
 }
 
 void TfrxDesignerForm::buildToolBars()
@@ -291,11 +319,121 @@ void TfrxDesignerForm::buildToolBars()
     standard->addActions({m_undoAction, m_redoAction, m_cutAction, m_copyAction, m_pasteAction, m_deleteAction});
     standard->addSeparator();
     standard->addActions({m_zoomInAction, m_zoomOutAction});
+    // The palette takes a row of its own above the page rather than a
+    // column beside it, so that the page keeps the window's width.
+    addToolBarBreak();
     QToolBar* palette = new QToolBar(QStringLiteral("Объекты"), this);
     palette->setObjectName(QStringLiteral("ObjectsTB"));
-    addToolBar(Qt::LeftToolBarArea, palette);
+    addToolBar(Qt::TopToolBarArea, palette);
     buildPalette(palette);
+    buildAlignBar();
     buildWizardBar();
+    // Help stays the last menu, after the align tools' own.
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Справка"));
+    help->addAction(m_aboutAction);
+}
+
+QWidget* TfrxDesignerForm::buildPageView()
+{
+    // The rulers sit outside the scrolled area, so that they stay in view.
+    auto* view = new QWidget;
+    auto* grid = new QGridLayout(view);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    auto* corner = new QWidget;
+    corner->setFixedSize(DesignRuler(Qt::Vertical, m_canvas).sizeHint());
+    grid->addWidget(corner, 0, 0);
+    grid->addWidget(new DesignRuler(Qt::Horizontal, m_canvas), 0, 1);
+    grid->addWidget(new DesignRuler(Qt::Vertical, m_canvas), 1, 0);
+    grid->addWidget(m_scroll, 1, 1);
+    return view;
+}
+
+void TfrxDesignerForm::buildAlignBar()
+{
+    struct AlignEntry {
+        AlignOperation operation;
+        const char* name;
+        const char* text;
+    };
+    static constexpr AlignEntry entries[] = {
+        {AlignOperation::Left, "AlignLeftCmd", "Выровнять по левому краю"},
+        {AlignOperation::HorizontalCentres, "AlignCenterCmd", "Выровнять центры по горизонтали"},
+        {AlignOperation::Right, "AlignRightCmd", "Выровнять по правому краю"},
+        {AlignOperation::Top, "AlignTopCmd", "Выровнять по верхнему краю"},
+        {AlignOperation::VerticalCentres, "AlignMiddleCmd", "Выровнять центры по вертикали"},
+        {AlignOperation::Bottom, "AlignBottomCmd", "Выровнять по нижнему краю"},
+        {AlignOperation::SpaceHorizontally, "SpaceHorzCmd", "Распределить по горизонтали"},
+        {AlignOperation::SpaceVertically, "SpaceVertCmd", "Распределить по вертикали"},
+        {AlignOperation::SameWidth, "SameWidthCmd", "Одинаковая ширина"},
+        {AlignOperation::SameHeight, "SameHeightCmd", "Одинаковая высота"},
+    };
+    QToolBar* bar = addToolBar(QStringLiteral("Выравнивание"));
+    bar->setObjectName(QStringLiteral("AlignTB"));
+    bar->setIconSize(QSize(16, 16));
+    QMenu* menu = menuBar()->addMenu(QStringLiteral("В&ыравнивание"));
+    for (const AlignEntry& entry : entries) {
+        auto* action = new QAction(alignIcon(entry.operation), QString::fromUtf8(entry.text), this);
+        action->setObjectName(QLatin1String(entry.name));
+        action->setData(int(entry.operation));
+        connect(action, &QAction::triggered, this, [this, operation = entry.operation] { AlignSelection(int(operation)); });
+        bar->addAction(action);
+        menu->addAction(action);
+        m_alignActions.append(action);
+    }
+}
+
+void TfrxDesignerForm::AlignSelection(int operation)
+{
+    QList<TfrxReportComponent*> objects;
+    for (TfrxComponent* object : m_document->selection()) {
+        if (auto* component = dynamic_cast<TfrxReportComponent*>(object))
+            objects.append(component);
+    }
+    const auto align = static_cast<AlignOperation>(operation);
+    QList<SetBoundsCommand::Change> changes = alignChanges(align, objects);
+    if (changes.isEmpty())
+        return;
+    const bool sizing = align == AlignOperation::SameWidth || align == AlignOperation::SameHeight;
+    undoStack()->push(new SetBoundsCommand(m_document,
+        sizing ? QStringLiteral("Изменение размера") : QStringLiteral("Выравнивание"), changes));
+}
+
+void TfrxDesignerForm::EditVariables()
+{
+    const VariableEntries before = variableEntries(m_report->Variables);
+    VariablesEditor editor(before, this);
+    if (editor.exec() != QDialog::Accepted)
+        return;
+    const VariableEntries after = editor.entries();
+    if (after == before)
+        return;
+    const auto toVariant = [](const VariableEntries& entries) { return QVariant::fromValue(entries); };
+    undoStack()->push(new ChangeValueCommand(m_document, QStringLiteral("Переменные"), {{m_report, toVariant(before)}},
+        toVariant(after), [](TPersistent& target, const QVariant& value) {
+            setVariableEntries(static_cast<TfrxReport&>(target).Variables, value.value<VariableEntries>());
+        }));
+    m_dataModel->setReport(m_report);
+    m_dataView->expandToDepth(0);
+}
+
+bool TfrxDesignerForm::CheckScript()
+{
+    commitScript();
+    const std::optional<ScriptProblem> problem = checkScript(m_report->ScriptText.Text(), m_report->ScriptLanguage);
+    if (!problem) {
+        statusBar()->showMessage(QStringLiteral("Сценарий без ошибок"), 5000);
+        return true;
+    }
+    m_tabs->setCurrentIndex(kScriptTab);
+    m_script->goTo(problem->line, problem->column);
+    const QString text = QStringLiteral("Ошибка в строке %1, позиция %2: %3").arg(problem->line).arg(problem->column)
+                             .arg(problem->message);
+    statusBar()->showMessage(text);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Проверка сценария"), text, QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("ScriptErrorMessage"));
+    box.exec();
+    return false;
 }
 
 void TfrxDesignerForm::buildPalette(QToolBar* bar)
@@ -418,10 +556,15 @@ void TfrxDesignerForm::buildDocks()
     m_dataView->setDragEnabled(true);
     m_dataView->setDragDropMode(QAbstractItemView::DragOnly);
     m_dataView->expandToDepth(0);
-    auto* data = new QDockWidget(QStringLiteral("Данные"), this);
-    data->setObjectName(QStringLiteral("DataTreeDock"));
-    data->setWidget(m_dataView);
-    addDockWidget(Qt::RightDockWidgetArea, data);
+    auto* dataDock = new QDockWidget(QStringLiteral("Данные"), this);
+    dataDock->setObjectName(QStringLiteral("DataTreeDock"));
+    dataDock->setWidget(m_dataView);
+    addDockWidget(Qt::RightDockWidgetArea, dataDock);
+    // The two trees share one column as tabs, and the docks start narrow:
+    // the page is what the window is for.
+    tabifyDockWidget(tree, dataDock);
+    tree->raise();
+    resizeDocks({properties, tree}, {250, 200}, Qt::Horizontal);
 }
 
 void TfrxDesignerForm::rebuildTabs()
@@ -433,6 +576,7 @@ void TfrxDesignerForm::rebuildTabs()
     for (TfrxPage* page : m_report->Pages())
         m_tabs->addTab(pageCaption(*page));
     m_script->setPlainText(m_report->ScriptText.Text());
+    m_script->document()->setModified(false);
     m_dataModel->setReport(m_report);
     m_dataView->expandToDepth(0);
 }
@@ -466,7 +610,7 @@ void TfrxDesignerForm::showTab(int tab)
     m_scriptTab = false;
     const std::vector<TfrxPage*> pages = m_report->Pages();
     TfrxPage* page = tab - 1 < static_cast<int>(pages.size()) ? pages[static_cast<size_t>(tab - 1)] : nullptr;
-    m_stack->setCurrentWidget(m_scroll);
+    m_stack->setCurrentWidget(m_scroll->parentWidget());
     m_document->setCurrentPage(page);
     m_canvas->setFocus();
 }
@@ -475,9 +619,8 @@ void TfrxDesignerForm::commitScript()
 {
     const QString text = m_script->toPlainText();
     const QString before = m_report->ScriptText.Text();
-    // The editor keeps lines with LF; the report keeps them as the file does.
-    if (QString(before).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).remove(QLatin1Char('\n'))
-        == QString(text).remove(QLatin1Char('\n')))
+    m_script->document()->setModified(false);
+    if (sameScript(before, text))
         return;
     QList<ChangeValueCommand::Change> changes{{m_report, before}};
     undoStack()->push(new ChangeValueCommand(m_document, QStringLiteral("Изменение кода"), changes,
@@ -510,6 +653,14 @@ void TfrxDesignerForm::updateTitle()
 void TfrxDesignerForm::updateActions()
 {
     const bool hasSelection = !m_document->selection().isEmpty();
+    int views = 0;
+    for (const TfrxComponent* object : m_document->selection())
+        views += dynamic_cast<const TfrxReportComponent*>(object) && !isBand(object) ? 1 : 0;
+    for (QAction* action : std::as_const(m_alignActions)) {
+        const auto operation = static_cast<AlignOperation>(action->data().toInt());
+        const bool spacing = operation == AlignOperation::SpaceHorizontally || operation == AlignOperation::SpaceVertically;
+        action->setEnabled(views >= (spacing ? 3 : 2));
+    }
     m_cutAction->setEnabled(hasSelection);
     m_copyAction->setEnabled(hasSelection);
     m_deleteAction->setEnabled(hasSelection);
@@ -610,18 +761,20 @@ void TfrxDesignerForm::InsertObjects(TfrxComponent* parent, std::vector<std::uni
     undoStack()->push(ObjectsCommand::insert(m_document, text, parent, std::move(objects)).release());
 }
 
-void TfrxDesignerForm::editObjectText(TfrxComponent* object)
+void TfrxDesignerForm::EditObjectText(TfrxComponent* object)
 {
     if (!object || !object->classInfo().IsTextObject())
         return;
-    bool ok = false;
     const QString before = object->classInfo().ObjectText(*object);
     QString shown = QString(before).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (shown.endsWith(QLatin1Char('\n')))
         shown.chop(1);
-    QString text = QInputDialog::getMultiLineText(this, QStringLiteral("Текст объекта %1").arg(object->Name()),
-        QStringLiteral("Текст:"), shown, &ok);
-    if (!ok || text == shown)
+    TextEditorDialog dialog(*m_report, shown, this);
+    dialog.setWindowTitle(QStringLiteral("Текст объекта %1").arg(object->Name()));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QString text = dialog.text();
+    if (text == shown)
         return;
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     undoStack()->push(new ChangeValueCommand(m_document, QStringLiteral("Текст"), {{object, before}}, text,

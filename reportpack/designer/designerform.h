@@ -12,7 +12,7 @@ class DesignDocument;
 class PropertyGridModel;
 class QAction;
 class QMenu;
-class QPlainTextEdit;
+class ScriptEditor;
 class QScrollArea;
 class QStackedWidget;
 class QTabBar;
@@ -79,6 +79,8 @@ public:
     std::function<bool(const QString& fileName)> OnLoadReport;
     // Opens the preview of the report; the action is off without it.
     std::function<void()> OnPreview;
+    // Shows the about box; the Help menu's entry is off without it.
+    std::function<void()> OnAbout;
 
     // The wizards' action, by position in the wizard list.
     QAction* wizardAction(int position) const;
@@ -86,6 +88,18 @@ public:
     void RunWizard(int position);
     // The "New Items" dialog.
     void ShowNewItems();
+
+    // Aligns or sizes the selected views as one undoable step (see
+    // AlignOperation; an int here keeps the header light).
+    void AlignSelection(int operation);
+    // The variables editor; OK changes the report's variables in one step.
+    void EditVariables();
+    // The text editor of a text object, with expression insertion.
+    void EditObjectText(TfrxComponent* object);
+    // Checks the script through the script parser: an error puts the
+    // cursor at its line and column and is shown; false then.
+    bool CheckScript();
+    ScriptEditor* scriptEditor() const { return m_script; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -98,12 +112,13 @@ private:
     void buildDocks();
     void buildPalette(QToolBar* bar);
     void buildWizardBar();
+    void buildAlignBar();
+    QWidget* buildPageView();
     void rebuildTabs();
     void showTab(int tab);
     void commitScript();
     void updateTitle();
     void updateActions();
-    void editObjectText(TfrxComponent* object);
     void newReport();
     void openReport();
     void openFile(const QString& fileName);
@@ -118,7 +133,7 @@ private:
     DesignDocument* m_document;
     DesignCanvas* m_canvas = nullptr;
     QScrollArea* m_scroll = nullptr;
-    QPlainTextEdit* m_script = nullptr;
+    ScriptEditor* m_script = nullptr;
     QStackedWidget* m_stack = nullptr;
     QTabBar* m_tabs = nullptr;
     PropertyGridModel* m_propertyModel = nullptr;
@@ -130,6 +145,7 @@ private:
     QMenu* m_recentMenu = nullptr;
     QToolBar* m_wizardBar = nullptr;
     QList<QAction*> m_wizardActions;
+    QList<QAction*> m_alignActions;
     bool m_locked = false;
     bool m_scriptTab = false;
 
@@ -149,4 +165,7 @@ private:
     QAction* m_newItemsAction = nullptr;
     QAction* m_zoomInAction = nullptr;
     QAction* m_zoomOutAction = nullptr;
+    QAction* m_variablesAction = nullptr;
+    QAction* m_checkScriptAction = nullptr;
+    QAction* m_aboutAction = nullptr;
 };

@@ -3,10 +3,15 @@
 #include "reportfile/classregistry.h"
 #include "reportfile/reportpage.h"
 #include "reportfile/report.h"
+#include "reportpack/designer/colortext.h"
 #include "reportpack/designer/designcommands.h"
 #include "reportpack/designer/designdocument.h"
+#include "reportpack/designer/propertyeditorkind.h"
 #include "reportpack/designer/propertyvalue.h"
+#include "reportpack/designer/scriptoutline.h"
+#include "reportpack/render/reportcolor.h"
 
+#include <QColor>
 #include <QFont>
 #include <QUndoStack>
 
@@ -28,6 +33,36 @@ namespace {
 const TfrxPropertyInfo* findIn(const TPersistent* holder, const QString& name)
 {
     return holder ? holder->classInfo().FindProperty(name) : nullptr;
+}
+
+// The nested values a font row shows and its picker sets.
+const QStringList& fontValueNames()
+{
+    static const QStringList names = {QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Style"),
+        QStringLiteral("Color")};
+    return names;
+}
+
+// "Arial, 10, [fsBold]": what a font row shows instead of its class.
+QString fontSummary(const TPersistent& font)
+{
+    QStringList parts;
+    for (const QString& name : fontValueNames()) {
+        const TfrxPropertyInfo* property = findIn(&font, name);
+        if (!property || name == QLatin1String("Color"))
+            continue;
+        const QString text = propertyText(font, *property);
+        if (text != QLatin1String("[]"))
+            parts.append(text);
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+// Lines as the grid's line editor and the report keep them: CR LF.
+QString withReportLineEnds(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QStringLiteral(" ¶ "), QStringLiteral("\n"));
+    return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 }
 
 } // namespace
@@ -185,7 +220,17 @@ QString PropertyGridModel::valueText(const Node& node) const
                 text.chop(2);
             text.replace(QStringLiteral("\r\n"), QStringLiteral(" ¶ "));
         } else if (const TfrxPropertyInfo* property = findIn(holder, node.name)) {
-            text = propertyText(*holder, *property);
+            switch (propertyEditorKind(*property, *holder)) {
+            case PropertyEditorKind::Color:
+                text = reportColorText(property->GetOrdinal(*holder));
+                break;
+            case PropertyEditorKind::Font:
+                text = fontSummary(*property->ObjectToRead(*holder));
+                break;
+            default:
+                text = propertyText(*holder, *property);
+                break;
+            }
         }
         if (!first && text != shared)
             return QString(); // the objects differ
@@ -215,15 +260,90 @@ QVariant PropertyGridModel::data(const QModelIndex& index, int role) const
     case Qt::EditRole:
     case Qt::ToolTipRole:
         return valueText(*node);
+    case Qt::DecorationRole: {
+        if (editorKind(*node) != int(PropertyEditorKind::Color))
+            return QVariant();
+        const QVariant value = sharedValue(*node);
+        if (!value.isValid())
+            return QVariant();
+        const QColor color = reportColorToQColor(ReportColor(value.toLongLong()));
+        // clNone shows as the white of the paper it leaves bare.
+        return color.alpha() == 0 ? QColor(Qt::white) : color;
+    }
+    case EditorRole:
+        return editorKind(*node);
+    case ValueRole:
+        return sharedValue(*node);
     case ChoicesRole: {
-        const TfrxPropertyInfo* property = m_roots.isEmpty() ? nullptr : findIn(holderFor(*node, m_roots.first()), node->name);
-        if (property && property->Kind == TfrxPropertyKind::Enumeration && property->Enum)
-            return property->Enum->Names();
-        return QVariant();
+        const TfrxPropertyInfo* property = propertyOf(*node);
+        switch (PropertyEditorKind(editorKind(*node))) {
+        case PropertyEditorKind::Choice:
+        case PropertyEditorKind::Set:
+            return property && property->Enum ? QVariant(property->Enum->Names()) : QVariant();
+        case PropertyEditorKind::Color:
+            return namedReportColors();
+        case PropertyEditorKind::Event: {
+            const TfrxReport* report = m_document->report();
+            return report ? scriptProcedureNames(report->ScriptText.Text(), report->ScriptLanguage) : QStringList();
+        }
+        default:
+            return QVariant();
+        }
     }
     default:
         return QVariant();
     }
+}
+
+const TfrxPropertyInfo* PropertyGridModel::propertyOf(const Node& node) const
+{
+    return m_roots.isEmpty() || node.isText ? nullptr : findIn(holderFor(node, m_roots.first()), node.name);
+}
+
+int PropertyGridModel::editorKind(const Node& node) const
+{
+    if (node.isText)
+        return int(PropertyEditorKind::Lines);
+    const TfrxPropertyInfo* property = propertyOf(node);
+    const TPersistent* holder = m_roots.isEmpty() ? nullptr : holderFor(node, m_roots.first());
+    return property && holder ? int(propertyEditorKind(*property, *holder)) : int(PropertyEditorKind::None);
+}
+
+QVariant PropertyGridModel::sharedValue(const Node& node) const
+{
+    const auto kind = PropertyEditorKind(editorKind(node));
+    QVariant shared;
+    for (const TPersistent* root : m_roots) {
+        const TPersistent* holder = holderFor(node, root);
+        const TfrxPropertyInfo* property = node.isText ? nullptr : findIn(holder, node.name);
+        if (!holder || (!node.isText && !property))
+            return QVariant();
+        QVariant value;
+        if (node.isText) {
+            value = holder->classInfo().IsTextObject() ? holder->classInfo().ObjectText(*holder) : QString();
+        } else if (kind == PropertyEditorKind::Font) {
+            const TPersistent* font = property->ObjectToRead(*holder);
+            QVariantMap values;
+            for (const QString& name : fontValueNames()) {
+                if (const TfrxPropertyInfo* nested = findIn(font, name))
+                    values.insert(name, propertyValue(*font, *nested));
+            }
+            value = values;
+        } else {
+            value = propertyValue(*holder, *property);
+        }
+        if (kind == PropertyEditorKind::Lines) {
+            // The editor shows lines with LF and no mark after the last one.
+            QString text = value.toString().replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            if (text.endsWith(QLatin1Char('\n')))
+                text.chop(1);
+            value = text;
+        }
+        if (shared.isValid() && shared != value)
+            return QVariant();
+        shared = value;
+    }
+    return shared;
 }
 
 Qt::ItemFlags PropertyGridModel::flags(const QModelIndex& index) const
@@ -234,9 +354,9 @@ Qt::ItemFlags PropertyGridModel::flags(const QModelIndex& index) const
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (index.column() != 1 || m_roots.isEmpty())
         return flags;
-    if (node->isText)
+    if (node->isText || editorKind(*node) == int(PropertyEditorKind::Font))
         return flags | Qt::ItemIsEditable;
-    const TfrxPropertyInfo* property = findIn(holderFor(*node, m_roots.first()), node->name);
+    const TfrxPropertyInfo* property = propertyOf(*node);
     if (property && isEditableProperty(*property))
         flags |= Qt::ItemIsEditable;
     return flags;
@@ -247,13 +367,16 @@ bool PropertyGridModel::setData(const QModelIndex& index, const QVariant& value,
     Node* node = index.isValid() ? nodeOf(index) : nullptr;
     if (!node || role != Qt::EditRole || index.column() != 1 || m_roots.isEmpty())
         return false;
+    const auto kind = PropertyEditorKind(editorKind(*node));
+    if (kind == PropertyEditorKind::Font && value.typeId() == QMetaType::QVariantMap)
+        return setNestedValues(*node, value.toMap());
     const QString text = value.toString();
     QList<ChangeValueCommand::Change> changes;
     QVariant after;
     ChangeValueCommand::Setter setter;
     TfrxComponent* report = m_document->report();
     if (node->isText) {
-        after = QString(text).replace(QStringLiteral(" ¶ "), QStringLiteral("\r\n"));
+        after = withReportLineEnds(text);
         for (TPersistent* root : std::as_const(m_roots))
             changes.append({root, root->classInfo().ObjectText(*root)});
         setter = [](TPersistent& target, const QVariant& v) { target.classInfo().SetObjectText(target, v.toString()); };
@@ -261,7 +384,14 @@ bool PropertyGridModel::setData(const QModelIndex& index, const QVariant& value,
         const TfrxPropertyInfo* property = findIn(holderFor(*node, m_roots.first()), node->name);
         if (!property || !isEditableProperty(*property))
             return false;
-        after = parsePropertyText(*property, text);
+        if (kind == PropertyEditorKind::Color) {
+            const std::optional<qint64> color = parseReportColorText(text);
+            after = color ? QVariant::fromValue(*color) : QVariant();
+        } else if (kind == PropertyEditorKind::Lines) {
+            after = withReportLineEnds(text);
+        } else {
+            after = parsePropertyText(*property, text);
+        }
         if (!after.isValid())
             return false;
         for (TPersistent* root : std::as_const(m_roots)) {
@@ -281,6 +411,26 @@ bool PropertyGridModel::setData(const QModelIndex& index, const QVariant& value,
     m_document->undoStack()->push(new ChangeValueCommand(m_document,
         QStringLiteral("Свойство %1").arg(node->name), changes, after, setter));
     return true;
+}
+
+bool PropertyGridModel::setNestedValues(Node& node, const QVariantMap& values)
+{
+    QList<std::pair<Node*, QVariant>> rows;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        for (const auto& child : node.children) {
+            if (child->name.compare(it.key(), Qt::CaseInsensitive) == 0 && it.value().isValid()
+                && it.value().toString() != valueText(*child) && sharedValue(*child) != it.value())
+                rows.append({child.get(), it.value()});
+        }
+    }
+    if (rows.isEmpty())
+        return false;
+    m_document->undoStack()->beginMacro(QStringLiteral("Свойство %1").arg(node.name));
+    bool changed = false;
+    for (const auto& [child, value] : rows)
+        changed = setData(createIndex(child->row, 1, child), value) || changed;
+    m_document->undoStack()->endMacro();
+    return changed;
 }
 
 QVariant PropertyGridModel::headerData(int section, Qt::Orientation orientation, int role) const

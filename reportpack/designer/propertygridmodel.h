@@ -3,6 +3,7 @@
 #include <QAbstractItemModel>
 #include <QList>
 #include <QStringList>
+#include <QVariant>
 
 #include <memory>
 #include <vector>
@@ -21,8 +22,15 @@ class PropertyGridModel : public QAbstractItemModel
 {
     Q_OBJECT
 public:
-    // The members of an enumeration, for the grid's list editor.
+    // The entries of the grid's list editors: members of an enumeration or
+    // a set, colour names, the script's procedures for events.
     static constexpr int ChoicesRole = Qt::UserRole + 1;
+    // The PropertyEditorKind of the row, as an int.
+    static constexpr int EditorRole = Qt::UserRole + 2;
+    // The value the row's dialog starts from, shared by all shown objects
+    // (invalid when they differ): a set's or colour's number, the lines of
+    // a text with LF, a font as a map of Name, Size, Style and Color.
+    static constexpr int ValueRole = Qt::UserRole + 3;
 
     explicit PropertyGridModel(DesignDocument* document, QObject* parent = nullptr);
     ~PropertyGridModel() override;
@@ -32,6 +40,9 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // Sets the row for every shown object in one undoable step: text as typed
+    // (a colour by name or $BBGGRR, a set as [a, b] or a number, lines with
+    // LF or CR LF), or, on a font row, a map of its nested values.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
@@ -54,6 +65,11 @@ private:
     const TPersistent* holderFor(const Node& node, const TPersistent* root) const;
     TPersistent* editableHolderFor(const Node& node, TPersistent* root) const;
     QString valueText(const Node& node) const;
+    // The row's property for the first shown object, or none (text rows).
+    const TfrxPropertyInfo* propertyOf(const Node& node) const;
+    int editorKind(const Node& node) const;
+    QVariant sharedValue(const Node& node) const;
+    bool setNestedValues(Node& node, const QVariantMap& values);
 
     DesignDocument* m_document;
     QList<TPersistent*> m_roots;

@@ -84,7 +84,7 @@ TEST(DesignerMoveTest, DragSnapsToTheGridAndUndoRedoRestoreIt)
     TfrxReportComponent* memo = fixture.object("Memo1");
     const QRectF before = boundsOf(memo);
     const QPointF from = fixture.centreOf("Memo1");
-    drag(canvas, from, from + QPointF(40, 9) * canvas->zoom());
+    drag(canvas, from, from + QPointF(30, 9) * canvas->zoom());
     const double step = DesignCanvas::gridStep();
     EXPECT_NEAR(std::fmod(memo->Left + 1e-6, step), 0, 1e-4);
     EXPECT_GT(memo->Left, before.left());

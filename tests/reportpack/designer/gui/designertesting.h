@@ -6,9 +6,11 @@
 #include "reportpack/designer/designgeometry.h"
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 
 // A designer window on a report loaded from a fixture beside the tests,
@@ -64,4 +66,21 @@ inline void pressKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers =
     QApplication::sendEvent(widget, &press);
     QKeyEvent release(QEvent::KeyRelease, key, modifiers);
     QApplication::sendEvent(widget, &release);
+}
+
+// Runs drive on the modal widget named name once it shows (a dialog opened
+// by what the test does next).
+inline void whenModalOpens(const QString& name, std::function<void(QWidget*)> drive)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, name, drive] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal->objectName() != name)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        drive(modal);
+    });
+    timer->start();
 }
