@@ -85,11 +85,11 @@ TEST(LayoutComparisonTest, LinesSitWhereLibreOfficePutsThem)
         ours.push_back(line);
     ASSERT_EQ(ours.size(), theirs.size());
     // Tops are compared as distances from the first line: the two programs
-    // put the first baseline a little differently.
-    constexpr double tolerance = 4;
+    // put the first baseline a little differently. Eight lines down the
+    // difference stays near 3 pixels.
     for (size_t i = 0; i < ours.size(); ++i) {
         SCOPED_TRACE(theirs[i].text.toStdString());
-        EXPECT_NEAR(ours[i].left + margin, theirs[i].left, tolerance);
-        EXPECT_NEAR(ours[i].top - ours[0].top, theirs[i].top - theirs[0].top, tolerance * (1 + i / 2.0));
+        EXPECT_NEAR(ours[i].left + margin, theirs[i].left, 2);
+        EXPECT_NEAR(ours[i].top - ours[0].top, theirs[i].top - theirs[0].top, 4);
     }
 }
