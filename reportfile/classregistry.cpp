@@ -206,7 +206,7 @@ const TfrxClassInfo& TfrxClassRegistry::Register(std::unique_ptr<TfrxClassInfo> 
 
 const TfrxClassInfo* TfrxClassRegistry::FindClass(QStringView name) const
 {
-    [[maybe_unused]] static const bool linked = (linkDialogControls(), linkDatabaseKits(), linkBarcode2D(), true);
+    [[maybe_unused]] static const bool linked = (linkDialogControls(), linkDatabaseKits(), linkBarcode2D(), linkRichView(), true);
     char buffer[64];
     std::string slowKey;
     std::string_view key;

@@ -7,3 +7,4 @@
 void linkDialogControls();
 void linkDatabaseKits();
 void linkBarcode2D();
+void linkRichView();

@@ -2,6 +2,7 @@
 
 #include "reportpack/engine/objectcopy.h"
 #include "reportpack/engine/reportexpressioncontext.h"
+#include "reportpack/engine/richtextfill.h"
 #include "reportpack/engine/textmeasurer.h"
 
 #include "reportfile/bands.h"
@@ -9,11 +10,13 @@
 #include "reportfile/classregistry.h"
 #include "reportfile/memoview.h"
 #include "reportfile/report.h"
+#include "reportfile/richview.h"
 #include "reportfile/views.h"
 #include "reportpack/script/delphiformat.h"
 #include "reportpack/script/expressionevaluator.h"
 #include "reportpack/script/memotextexpansion.h"
 #include "platform/regularfile.h"
+#include "platform/richtext/rtfreader.h"
 
 #include <QFile>
 
@@ -136,6 +139,10 @@ void BandFiller::fillView(TfrxView& copy, const TfrxView& source)
             target.Width = m_measurer->textWidth(text, target);
         return;
     }
+    if (const auto* rich = dynamic_cast<const TfrxRichView*>(&source)) {
+        fillRichText(static_cast<TfrxRichView&>(copy), *rich);
+        return;
+    }
     if (const auto* picture = dynamic_cast<const TfrxPictureView*>(&source)) {
         fillPicture(static_cast<TfrxPictureView&>(copy), *picture);
         return;
@@ -171,6 +178,30 @@ void BandFiller::fillView(TfrxView& copy, const TfrxView& source)
             target.Text = evaluateToText(barCode->Expression);
         }
     }
+}
+
+void BandFiller::fillRichText(TfrxRichView& copy, const TfrxRichView& source)
+{
+    if (!source.DataField.isEmpty()) {
+        TfrxDataSet* dataSet = m_context.findDataSet(linkedDataSetName(const_cast<TfrxRichView&>(source)));
+        if (!dataSet)
+            return;
+        // A field holds an RTF document, or plain text shown in one font.
+        const QVariant value = m_context.fieldValue(dataSet, source.DataField);
+        const QByteArray bytes = value.typeId() == QMetaType::QByteArray ? value.toByteArray() : QByteArray();
+        copy.SetRtf(RtfReader::isRtf(bytes) ? bytes
+                    : plainTextToRtf(delphiVariantToString(value, m_evaluator.formatSettings())));
+        return;
+    }
+    if (!source.AllowExpressions || source.RichEdit.isEmpty())
+        return;
+    MemoTextOptions options;
+    options.delimiters = ExpressionDelimiters::fromProperty(source.ExpressionDelimiters);
+    const RichTextExpansion expansion = expandRichText(source.Rtf(), m_evaluator, options);
+    for (const QString& error : expansion.errors)
+        addError(error);
+    if (expansion.rtf != source.Rtf())
+        copy.SetRtf(expansion.rtf);
 }
 
 void BandFiller::fillPicture(TfrxPictureView& copy, const TfrxPictureView& source)
@@ -257,6 +288,14 @@ void BandFiller::stretch(TfrxBand& band)
             const double height = m_measurer->textHeight(memo->Text(), *memo, memo->Width);
             item.growth = height - memo->Height;
             memo->Height = height;
+        }
+        auto* rich = dynamic_cast<TfrxRichView*>(view);
+        if (rich && rich->StretchMode == smActualHeight && m_measurer) {
+            const double height = m_measurer->richTextHeight(*rich, rich->Width);
+            if (height >= 0) {
+                item.growth = height - rich->Height;
+                rich->Height = height;
+            }
         }
         placed.push_back(item);
     }

@@ -12,6 +12,7 @@ class TfrxBand;
 class TfrxCustomMemoView;
 class TfrxPictureView;
 class TfrxReport;
+class TfrxRichView;
 class TfrxView;
 
 // Makes the printed copy of a band for the current record: its visible views
@@ -47,6 +48,9 @@ private:
     // A picture from a data field (the bytes of a picture file) or from the
     // file FileLink names.
     void fillPicture(TfrxPictureView& copy, const TfrxPictureView& source);
+    // A rich text's document from its data field, or with its expressions
+    // filled in.
+    void fillRichText(TfrxRichView& copy, const TfrxRichView& source);
     QString memoText(const TfrxCustomMemoView& source);
     void applyHighlight(TfrxCustomMemoView& copy);
     void stretch(TfrxBand& band);

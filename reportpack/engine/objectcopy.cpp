@@ -5,6 +5,7 @@
 #include "reportfile/component.h"
 #include "reportfile/font.h"
 #include "reportfile/picture.h"
+#include "reportfile/richview.h"
 #include "reportfile/stringlist.h"
 #include "reportfile/views.h"
 
@@ -111,6 +112,9 @@ std::unique_ptr<TfrxComponent> copyReportObject(const TfrxComponent& source)
         target->ImageIndex = picture->ImageIndex;
         target->IsPictureStored = picture->IsPictureStored;
     }
+    // A rich text's document lies outside the published properties.
+    if (const auto* rich = dynamic_cast<const TfrxRichView*>(&source))
+        static_cast<TfrxRichView*>(copy)->RichEdit = rich->RichEdit;
     copy->SetName(source.Name());
     for (const auto& child : source.Objects()) {
         if (std::unique_ptr<TfrxComponent> childCopy = copyReportObject(*child))

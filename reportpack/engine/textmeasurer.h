@@ -4,6 +4,7 @@
 #include <QString>
 
 class TfrxCustomMemoView;
+class TfrxRichView;
 
 // A text object's text cut where a height ends, for a text that goes on in
 // the next page or column.
@@ -34,4 +35,13 @@ public:
     // text split after the lines that fit into a box of size; fitted is
     // empty when not even the first line fits, rest empty when all do.
     virtual TextSplit splitText(const QString& text, const TfrxCustomMemoView& memo, const QSizeF& size) const = 0;
+    // The height a rich text object of this width needs for its document,
+    // twice GapY included; below 0 when this measurer cannot lay rich text
+    // out (the object keeps its height).
+    virtual qreal richTextHeight(const TfrxRichView& view, qreal width) const
+    {
+        Q_UNUSED(view);
+        Q_UNUSED(width);
+        return -1;
+    }
 };

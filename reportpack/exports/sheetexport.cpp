@@ -1,6 +1,7 @@
 #include "reportpack/exports/sheetexport.h"
 
 #include "reportfile/memoview.h"
+#include "reportfile/richview.h"
 #include "reportfile/views.h"
 #include "reportpack/render/pageviews.h"
 #include "reportpack/render/reportcolor.h"
@@ -78,7 +79,9 @@ void TfrxSheetExport::ExportObject(const PlacedView& view)
         return;
     const auto* memo = dynamic_cast<const TfrxCustomMemoView*>(view.view);
     if (!memo) {
-        if (HoldsPictures() && (dynamic_cast<const TfrxPictureView*>(view.view) || dynamic_cast<const TfrxBarCodeView*>(view.view))) {
+        // Rich text goes as its picture: a cell holds no formatted runs.
+        if (HoldsPictures() && (dynamic_cast<const TfrxPictureView*>(view.view) || dynamic_cast<const TfrxBarCodeView*>(view.view)
+                                || dynamic_cast<const TfrxRichView*>(view.view))) {
             const QByteArray png = pictureOf(*view.view, bounds.size(), Pictures);
             if (!png.isEmpty())
                 m_pictures.push_back({bounds, png});

@@ -1,11 +1,17 @@
 #include "reportpack/render/qttextmeasurer.h"
 
 #include "reportpack/render/reportstyles.h"
+#include "reportpack/render/richviewdrawing.h"
 #include "reportpack/render/textlayout.h"
 
 qreal QtTextMeasurer::textHeight(const QString& text, const TfrxCustomMemoView& memo, qreal width) const
 {
     return textHeight(text, memoStyleOf(memo), width);
+}
+
+qreal QtTextMeasurer::richTextHeight(const TfrxRichView& view, qreal width) const
+{
+    return richViewHeight(view, width);
 }
 
 qreal QtTextMeasurer::textWidth(const QString& text, const TfrxCustomMemoView& memo) const

@@ -11,6 +11,7 @@ public:
     qreal textHeight(const QString& text, const TfrxCustomMemoView& memo, qreal width) const override;
     qreal textWidth(const QString& text, const TfrxCustomMemoView& memo) const override;
     TextSplit splitText(const QString& text, const TfrxCustomMemoView& memo, const QSizeF& size) const override;
+    qreal richTextHeight(const TfrxRichView& view, qreal width) const override;
 
     // The same for a text style of the drawing code.
     qreal textHeight(const QString& text, const MemoStyle& style, qreal width) const;

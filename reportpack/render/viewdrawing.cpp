@@ -15,6 +15,9 @@
 #include "reportfile/barcode2dview.h"
 #include "reportpack/render/barcode2d.h"
 
+#include "reportfile/richview.h"
+#include "reportpack/render/richviewdrawing.h"
+
 #include <QPainter>
 
 #include <cmath>
@@ -100,6 +103,8 @@ void drawView(QPainter& painter, const TfrxView& view, const QRectF& rect, const
 {
     if (const auto* memo = dynamic_cast<const TfrxCustomMemoView*>(&view))
         drawMemo(painter, rect, memo->Text(), memoStyleOf(*memo), frameStyleOf(memo->Frame));
+    else if (const auto* rich = dynamic_cast<const TfrxRichView*>(&view))
+        drawRichView(painter, *rich, rect);
     else if (const auto* picture = dynamic_cast<const TfrxPictureView*>(&view))
         drawPictureView(painter, *picture, rect, pictures);
     else if (const auto* barcode2D = dynamic_cast<const TfrxBarcode2DView*>(&view))

@@ -138,6 +138,19 @@ QString formatDisplayValue(const QVariant& value, const MemoTextOptions& options
     return delphiVariantToString(value, local);
 }
 
+ExpressionSpan findExpression(const QString& text, qsizetype from, const ExpressionDelimiters& delimiters)
+{
+    if (delimiters.open.isEmpty() || delimiters.close.isEmpty())
+        return {};
+    const qsizetype open = text.indexOf(delimiters.open, from);
+    if (open < 0)
+        return {};
+    const qsizetype close = matchingClose(text, open + delimiters.open.size(), delimiters);
+    if (close < 0)
+        return {};
+    return {open, close + delimiters.close.size()};
+}
+
 MemoExpansion expandMemoText(const QString& text, ExpressionEvaluator& evaluator, const MemoTextOptions& options)
 {
     MemoExpansion result;

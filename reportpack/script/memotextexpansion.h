@@ -56,6 +56,15 @@ struct MemoExpansion {
 // one leaves the rest of the text as it is. Never throws.
 MemoExpansion expandMemoText(const QString& text, ExpressionEvaluator& evaluator, const MemoTextOptions& options);
 
+// Where the first expression at or after from lies in text: begin at its
+// opening delimiter, end after its closing one; begin is -1 when there is
+// none (the rules of expandMemoText).
+struct ExpressionSpan {
+    qsizetype begin = -1;
+    qsizetype end = -1;
+};
+ExpressionSpan findExpression(const QString& text, qsizetype from, const ExpressionDelimiters& delimiters);
+
 // A value as a text object with this format prints it (HideZeros included).
 // Values the format cannot take (text under fkNumeric) print as plain text.
 QString formatDisplayValue(const QVariant& value, const MemoTextOptions& options, const FormatSettings& settings);

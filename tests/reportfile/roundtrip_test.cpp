@@ -214,7 +214,7 @@ TEST(RoundTripTest, UnknownElementsAreKeptInTheirPlace)
     const QString band = QStringLiteral(
         "<TfrxReportPage Name=\"Page1\"><TfrxMasterData Name=\"MasterData1\" Height=\"20\">"
         "<TfrxMemoView Name=\"Memo1\" Text=\"a\" Processing.ProcessAt=\"paDefault\" Zukunft=\"&#60;1&#62;\" DataSet=\"frxDBDataset9\"/>"
-        "<TfrxRichView Name=\"Rich1\" Left=\"2\" RichEdit=\"{\\rtf1 x}\"><Extra a=\"&#38;1\"><Deeper/></Extra></TfrxRichView>"
+        "<TfrxFutureView Name=\"Future1\" Left=\"2\" RichEdit=\"{\\rtf1 x}\"><Extra a=\"&#38;1\"><Deeper/></Extra></TfrxFutureView>"
         "<TfrxMemoView Name=\"Memo2\" Text=\"b\"/>"
         "</TfrxMasterData></TfrxReportPage>");
     const QString collections = QStringLiteral("<Datasets><item DataSet=\"frxDBDataset1\" DataSetName=\"Q\"/></Datasets>");
@@ -224,14 +224,14 @@ TEST(RoundTripTest, UnknownElementsAreKeptInTheirPlace)
         TfrxReport report;
         report.SetErrorReporter(&reporter);
         loadBytes(report, templateText(collections + band + trailer));
-        EXPECT_TRUE(report.Errors().contains(QStringLiteral("Не удалось найти класс TfrxRichView")));
+        EXPECT_TRUE(report.Errors().contains(QStringLiteral("Не удалось найти класс TfrxFutureView")));
         // Collections that newer versions write as elements are read, not reported.
         EXPECT_FALSE(report.Errors().join(u' ').contains(QStringLiteral("Datasets")));
         ASSERT_EQ(report.DataSets.Count(), 1);
         EXPECT_EQ(report.DataSets.Items(0)->DataSetName(), QStringLiteral("Q"));
         const QString saved = QString::fromUtf8(saveBytes(report));
         const qsizetype memo1 = saved.indexOf(QStringLiteral("Name=\"Memo1\""));
-        const qsizetype rich = saved.indexOf(QStringLiteral("<TfrxRichView Name=\"Rich1\" Left=\"2\" RichEdit=\"{\\rtf1 x}\">"));
+        const qsizetype rich = saved.indexOf(QStringLiteral("<TfrxFutureView Name=\"Future1\" Left=\"2\" RichEdit=\"{\\rtf1 x}\">"));
         const qsizetype extra = saved.indexOf(QStringLiteral("<Extra a=\"&#38;1\">"));
         const qsizetype deeper = saved.indexOf(QStringLiteral("<Deeper/>"));
         const qsizetype memo2 = saved.indexOf(QStringLiteral("Name=\"Memo2\""));
