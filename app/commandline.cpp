@@ -1,6 +1,7 @@
 #include "app/commandline.h"
 #include "app/exportlist.h"
 #include "app/fieldscommand.h"
+#include "app/printcommand.h"
 
 #include "app/templatecheck.h"
 
@@ -34,6 +35,8 @@ const char kUsage[] =
     "  larkspur --export-list СПИСОК ПАПКА ТИП [--jobs N]\n"
     "                                                экспорт каждого файла списка (путь на строку) как FREXPORTREPORT,\n"
     "                                                N файлов сразу; строка «ok ФАЙЛ РЕЗУЛЬТАТ» или «error ФАЙЛ ПРИЧИНА»\n"
+    "  larkspur --print ФАЙЛ [--printer ИМЯ] [--copies N] [--output ФАЙЛ.pdf]\n"
+    "                                                печать шаблона или готового отчёта без окна\n"
     "  larkspur --help                               эта справка\n"
     "  larkspur --version                            версия программы\n"
     "Код завершения: 0 при успехе, 1 при ошибке пакетного режима или неизвестной команде.\n";
@@ -89,6 +92,8 @@ std::optional<int> runExtension(const QStringList& arguments, QTextStream& out, 
         return runFieldsCommand(arguments.value(1), out, err);
     if (word == QLatin1String("--export-list"))
         return runExportList(arguments.mid(1), programFilePath(), out, err);
+    if (word == QLatin1String("--print"))
+        return runPrintCommand(arguments.mid(1), out, err);
     return std::nullopt;
 }
 
