@@ -1,5 +1,7 @@
 #include "app/commandline.h"
+#include "app/exportlist.h"
 #include "app/fieldscommand.h"
+#include "app/printcommand.h"
 
 #include "app/templatecheck.h"
 
@@ -30,6 +32,11 @@ const char kUsage[] =
     "  larkspur --check ФАЙЛ                         загрузить шаблон и вывести сообщения загрузки (0: нет сообщений)\n"
     "  larkspur --resave ФАЙЛ ВЫХОД                  загрузить шаблон и сохранить его в ВЫХОД в текущем формате\n"
     "  larkspur --fields ФАЙЛ.fr3                    наборы данных и поля шаблона, по одному на строку\n"
+    "  larkspur --export-list СПИСОК ПАПКА ТИП [--jobs N]\n"
+    "                                                экспорт каждого файла списка (путь на строку) как FREXPORTREPORT,\n"
+    "                                                N файлов сразу; строка «ok ФАЙЛ РЕЗУЛЬТАТ» или «error ФАЙЛ ПРИЧИНА»\n"
+    "  larkspur --print ФАЙЛ [--printer ИМЯ] [--copies N] [--output ФАЙЛ.pdf]\n"
+    "                                                печать шаблона или готового отчёта без окна\n"
     "  larkspur --help                               эта справка\n"
     "  larkspur --version                            версия программы\n"
     "Код завершения: 0 при успехе, 1 при ошибке пакетного режима или неизвестной команде.\n";
@@ -83,6 +90,10 @@ std::optional<int> runExtension(const QStringList& arguments, QTextStream& out, 
     }
     if (word == QLatin1String("--fields"))
         return runFieldsCommand(arguments.value(1), out, err);
+    if (word == QLatin1String("--export-list"))
+        return runExportList(arguments.mid(1), programFilePath(), out, err);
+    if (word == QLatin1String("--print"))
+        return runPrintCommand(arguments.mid(1), out, err);
     return std::nullopt;
 }
 
@@ -150,6 +161,8 @@ int runCommandLine(const QStringList& arguments, const ReportSessionFactory& cre
     const QString firstArgument = upperCaseArgument(argumentAt(arguments, 0));
     try {
         auto session = createSession(firstArgument != kResaveCommand);
+        if (arguments.value(0) == kExportItemWord)
+            return runExportItem(arguments.mid(1), *session, out, err);
         return runMode(arguments, firstArgument, *session, err);
     } catch (const std::exception& error) {
         // Our last-resort handler: nothing above the mode catches errors in a

@@ -139,6 +139,37 @@ bool TFRDataModule::ExportReport(const QString& fileName, const QString& folder,
     if (!QDir().mkpath(outputFolder))
         return fail(QStringLiteral("Не удалось создать папку «%1»").arg(outputFolder));
 
+    if (!LoadPreparedPages(fileName))
+        return false;
+
+    TfrxReport& aReport = report();
+    TfrxCustomExportFilter& filter = *frxExports[static_cast<size_t>(index)];
+    const QString plainTarget = QDir(outputFolder).filePath(QFileInfo(fileName).completeBaseName()) + filter.DefaultExt;
+    const QString target = GetUniqueCopyFileName(plainTarget);
+    // The filter numbers the name itself, in one step with creating the file,
+    // so that parallel runs never take the same one; the proposal above only
+    // decides where a name too long for the platform goes.
+    filter.FileName = isNumberedName(target, plainTarget) ? plainTarget : target;
+    filter.ExistingTarget = ExistingFile::KeepAndNumber;
+    filter.ShowDialog = false;
+    filter.ShowProgress = false;
+    filter.OpenAfterExport = false;
+    siSession().LogString(QStringLiteral("Target"), target);
+    m_writtenFiles.clear();
+    aReport.ClearErrors();
+    // The reason goes to the caller, not through the report's own display.
+    aReport.EngineOptions.NewSilentMode = TfrxEngineOptions::simSilent;
+    if (!ExportPreviewPages(aReport, aReport.PreviewPages(), filter))
+        return fail(withErrors(QStringLiteral("Экспорт в «%1» не выполнен").arg(target), aReport.Errors()));
+    m_writtenFiles = filter.WrittenFiles();
+    siSession().LogResult(true);
+    return true;
+}
+
+bool TFRDataModule::LoadPreparedPages(const QString& fileName)
+{
+    auto tracker = siSession().DebugTrackMethod(this);
+    m_failureReason.clear();
     TfrxReport& aReport = report();
     aReport.EngineOptions.SilentMode = true;
     aReport.EngineOptions.NewSilentMode = TfrxEngineOptions::simSilent;
@@ -164,25 +195,6 @@ bool TFRDataModule::ExportReport(const QString& fileName, const QString& folder,
     } else {
         return fail(QStringLiteral("Файл «%1» не является шаблоном (.fr3) или готовым отчётом (.fp3)").arg(fileName));
     }
-
-    TfrxCustomExportFilter& filter = *frxExports[static_cast<size_t>(index)];
-    const QString plainTarget = QDir(outputFolder).filePath(QFileInfo(fileName).completeBaseName()) + filter.DefaultExt;
-    const QString target = GetUniqueCopyFileName(plainTarget);
-    // The filter numbers the name itself, in one step with creating the file,
-    // so that parallel runs never take the same one; the proposal above only
-    // decides where a name too long for the platform goes.
-    filter.FileName = isNumberedName(target, plainTarget) ? plainTarget : target;
-    filter.ExistingTarget = ExistingFile::KeepAndNumber;
-    filter.ShowDialog = false;
-    filter.ShowProgress = false;
-    filter.OpenAfterExport = false;
-    siSession().LogString(QStringLiteral("Target"), target);
-    aReport.ClearErrors();
-    // The reason goes to the caller, not through the report's own display.
-    aReport.EngineOptions.NewSilentMode = TfrxEngineOptions::simSilent;
-    if (!ExportPreviewPages(aReport, aReport.PreviewPages(), filter))
-        return fail(withErrors(QStringLiteral("Экспорт в «%1» не выполнен").arg(target), aReport.Errors()));
-    siSession().LogResult(true);
     return true;
 }
 

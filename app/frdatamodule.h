@@ -2,6 +2,7 @@
 
 #include "app/reportsession.h"
 
+#include <QStringList>
 #include <Qt>
 
 #include <memory>
@@ -33,6 +34,13 @@ public:
     bool ExportReport(const QString& fileName, const QString& folder, const QString& exportType) override;
     bool UpdateOldReport(const QString& fileName, const QString& folder) override;
     QString FailureReason() const override { return m_failureReason; }
+    QStringList WrittenFiles() const override { return m_writtenFiles; }
+
+    // The report's prepared pages from a file: a template is prepared over
+    // its fake data sets, a prepared report is loaded, silently either way.
+    // False, with the reason in FailureReason, for any other file or a
+    // failed load or preparation.
+    bool LoadPreparedPages(const QString& fileName);
 
     // Builds fake data sets for the template aFileName into the report's
     // enabled data sets, loads the template and makes every fake field read
@@ -90,6 +98,7 @@ private:
 
     bool m_needCreateExports;
     QString m_failureReason;
+    QStringList m_writtenFiles;
     std::vector<std::unique_ptr<TfrxCustomExportFilter>> frxExports;
     std::unique_ptr<TfrxReport> m_report;
     // Pages of a file opened in the preview, loaded apart and swapped in

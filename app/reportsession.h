@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -25,6 +26,9 @@ public:
     // Why the last batch mode returned false, for the user; empty when no
     // reason is known.
     virtual QString FailureReason() const { return QString(); }
+    // The files the last successful batch export wrote, with the names they
+    // got; empty when none is known.
+    virtual QStringList WrittenFiles() const { return QStringList(); }
 };
 
 // Makes the run's session; needCreateExports is false for "FRRESAVEREPORT".
