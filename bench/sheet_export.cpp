@@ -11,7 +11,7 @@
 #include "reportpack/exports/pdfexport.h"
 #include "reportpack/exports/xlsxexport.h"
 
-#include "benchtiming.h"
+#include "exportbench.h"
 #include "figurereporter.h"
 #include "salespages.h"
 
@@ -28,36 +28,10 @@
 
 namespace {
 
-constexpr int pageCount = 1000;
 constexpr int longPageCount = 50000;
-
-const std::vector<std::unique_ptr<TfrxReportPage>>& preparedPages()
-{
-    static const std::vector<std::unique_ptr<TfrxReportPage>> pages = [] {
-        std::vector<std::unique_ptr<TfrxReportPage>> result;
-        for (int number = 0; number < pageCount; ++number)
-            result.push_back(salespages::preparedPage(number));
-        return result;
-    }();
-    return pages;
-}
-
-const TfrxReportPage& pageAt(int index)
-{
-    return *preparedPages()[std::size_t(index)];
-}
-
-template <class Filter>
-void exportWith(benchmark::State& state, const char* name)
-{
-    QTemporaryDir folder;
-    Filter filter;
-    filter.ShowProgress = false;
-    filter.OpenAfterExport = false;
-    filter.ExistingTarget = ExistingFile::Replace;
-    filter.FileName = folder.filePath(QString::fromLatin1(name));
-    timeFastest(state, [&] { exportPages(filter, pageCount, pageAt); }, benchThreadCpuNow);
-}
+using exportbench::exportWith;
+using exportbench::pageCount;
+using exportbench::preparedPages;
 
 void pdfExport(benchmark::State& state)
 {

@@ -5,6 +5,7 @@
 #include "reportfile/previewpages.h"
 #include "reportfile/report.h"
 #include "reportpack/exports/exportfilter.h"
+#include "reportpack/exports/exportoutline.h"
 #include "reportpack/exports/exportrun.h"
 #include "reportpack/exports/pagebreaksoption.h"
 #include "reportpack/exports/pagelist.h"
@@ -92,6 +93,8 @@ PreviewExportResult RunPreviewExport(TfrxReport& report, TfrxPreviewPages& pages
         return PreviewExportResult::Cancelled;
     }
     siSession().LogObject(QStringLiteral("Export: ") + filter.GetDescription(), filterProperties(filter));
+    if (auto* outline = dynamic_cast<TfrxOutlineOption*>(&filter))
+        outline->OutlineItems = readOutline(pages.Outline());
     if (filter.CurPage)
         filter.PageNumbers = QString::number(context.shownPage >= 0 ? context.shownPage + 1 : 1);
 

@@ -11,6 +11,4 @@ class TfrxCustomExportFilter;
 //  4 ODS (.ods)    5 ODT (.odt)    6 HTML (.html)   7 CSV (.csv)
 //  8 DBF (.dbf)    9 BMP (.bmp)   10 JPEG (.jpg)   11 TIFF (.tif)
 // 12 GIF (.gif)   13 simple text (.txt)  14 dot-matrix text (.prn)  15 XLSX (.xlsx)
-// PDF and the four image formats are written; the other formats are there
-// as TfrxUnavailableExport, whose runs fail with a message naming the format.
 std::vector<std::unique_ptr<TfrxCustomExportFilter>> createExportFilters();

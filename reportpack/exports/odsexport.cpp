@@ -1,9 +1,12 @@
 #include "reportpack/exports/odsexport.h"
 
 #include "platform/atomicfile.h"
+#include "reportpack/exports/odfmanifest.h"
+#include "reportpack/exports/odfparagraphtext.h"
 #include "reportpack/exports/odsdatastyle.h"
 #include "reportpack/exports/sheetxmltext.h"
 #include "reportpack/exports/temporarytarget.h"
+#include "reportpack/exports/ziparchive.h"
 #include "reportpack/script/delphiformat.h"
 
 #include <QCryptographicHash>
@@ -12,7 +15,6 @@
 #include <QHash>
 #include <QTemporaryFile>
 
-#include <zip.h>
 
 namespace {
 
@@ -81,36 +83,10 @@ QString cellStyle(int index, const SheetStyle& style)
     return xml + QLatin1String("/></style:style>\n");
 }
 
-// A line of text as a paragraph: blanks after the first of a run and at
-// the start are kept as <text:s/>, tabs as <text:tab/>.
+// A line of text as a paragraph.
 QString paragraph(QStringView line, const QString* url)
 {
-    QString body;
-    for (qsizetype i = 0; i < line.size();) {
-        const QChar c = line.at(i);
-        if (c == u'\t') {
-            body += QLatin1String("<text:tab/>");
-            ++i;
-            continue;
-        }
-        if (c == u' ') {
-            qsizetype run = 1;
-            while (i + run < line.size() && line.at(i + run) == u' ')
-                ++run;
-            const qsizetype kept = i == 0 ? 0 : 1;
-            if (kept)
-                body += QLatin1Char(' ');
-            if (run - kept > 0)
-                body += run - kept == 1 ? QStringLiteral("<text:s/>") : QStringLiteral("<text:s text:c=\"%1\"/>").arg(run - kept);
-            i += run;
-            continue;
-        }
-        qsizetype end = i;
-        while (end < line.size() && line.at(end) != u' ' && line.at(end) != u'\t')
-            ++end;
-        body += sheetXmlText(line.mid(i, end - i));
-        i = end;
-    }
+    QString body = odfParagraphText(line);
     if (url)
         body = QLatin1String("<text:a xlink:type=\"simple\" xlink:href=\"") + sheetXmlText(*url) + QLatin1String("\">") + body
              + QLatin1String("</text:a>");
@@ -357,84 +333,11 @@ const char contentHead[] =
     "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" office:version=\"1.2\">\n"
     "<office:automatic-styles>\n";
 
-// The manifest, with an entry for each picture.
-QByteArray manifestOf(const std::vector<std::pair<QString, QByteArray>>& pictures)
-{
-    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                     "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.2\">\n"
-                     " <manifest:file-entry manifest:full-path=\"/\" manifest:version=\"1.2\" "
-                     "manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/>\n"
-                     " <manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>\n";
-    for (const auto& picture : pictures)
-        xml += " <manifest:file-entry manifest:full-path=\"" + picture.first.toUtf8() + "\" manifest:media-type=\"image/png\"/>\n";
-    return xml + "</manifest:manifest>\n";
-}
-
 void checkedWrite(QIODevice& device, const QByteArray& bytes, const QString& fileName)
 {
     if (device.write(bytes) != bytes.size())
         throw FileWriteError(fileName, device.errorString());
 }
-
-// The archive, discarded unless closed.
-class ZipArchive
-{
-public:
-    ZipArchive(const QString& name, const QString& fileName) : m_fileName(fileName)
-    {
-        int error = 0;
-        m_archive = zip_open(QFile::encodeName(name).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-        if (!m_archive) {
-            zip_error_t zipError;
-            zip_error_init_with_code(&zipError, error);
-            const QString reason = QString::fromUtf8(zip_error_strerror(&zipError));
-            zip_error_fini(&zipError);
-            throw FileWriteError(fileName, reason);
-        }
-    }
-    ~ZipArchive()
-    {
-        if (m_archive)
-            zip_discard(m_archive);
-    }
-    ZipArchive(const ZipArchive&) = delete;
-    ZipArchive& operator=(const ZipArchive&) = delete;
-
-    void addBytes(const char* name, const char* data, std::size_t size, bool stored)
-    {
-        zip_source_t* source = zip_source_buffer(m_archive, data, size, 0);
-        add(name, source, stored);
-    }
-    void addFile(const char* name, const QString& path)
-    {
-        zip_source_t* source = zip_source_file(m_archive, QFile::encodeName(path).constData(), 0, -1);
-        add(name, source, false);
-    }
-    void close()
-    {
-        if (zip_close(m_archive) != 0)
-            fail();
-        m_archive = nullptr;
-    }
-
-private:
-    void add(const char* name, zip_source_t* source, bool stored)
-    {
-        if (!source)
-            fail();
-        const zip_int64_t index = zip_file_add(m_archive, name, source, ZIP_FL_ENC_UTF_8);
-        if (index < 0) {
-            zip_source_free(source);
-            fail();
-        }
-        if (stored && zip_set_file_compression(m_archive, zip_uint64_t(index), ZIP_CM_STORE, 0) != 0)
-            fail();
-    }
-    [[noreturn]] void fail() { throw FileWriteError(m_fileName, QString::fromUtf8(zip_strerror(m_archive))); }
-
-    zip_t* m_archive = nullptr;
-    QString m_fileName;
-};
 
 } // namespace
 
@@ -472,7 +375,7 @@ void TfrxODSExport::WriteBook(SheetBook& book, const QString& fileName)
     if (!content->flush())
         throw FileWriteError(fileName, content->errorString());
 
-    const QByteArray manifest = manifestOf(writer.pictures());
+    const QByteArray manifest = odfManifest(mimeType, {}, writer.pictures());
     AddWrittenFile(writeThroughTemporaryFile(std::move(target), fileName, [&](const QString& temporaryName) {
         ZipArchive archive(temporaryName, fileName);
         archive.addBytes("mimetype", mimeType, sizeof mimeType - 1, true);

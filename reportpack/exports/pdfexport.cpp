@@ -3,6 +3,7 @@
 #include "reportfile/report.h"
 #include "reportfile/views.h"
 #include "reportpack/exports/pdfdocumentwriter.h"
+#include "reportpack/exports/viewlink.h"
 #include "reportpack/render/pagerenderer.h"
 
 namespace {
@@ -75,20 +76,13 @@ void TfrxPDFExport::ExportObject(const PlacedView& view)
 
 void TfrxPDFExport::addLink(const PlacedView& view)
 {
-    const QString& url = view.view->URL;
+    const ViewLink link = viewLinkOf(view.view->URL);
     const int page = m_writer->pageCount() - 1;
     const QRectF area = view.bounds.normalized();
-    if (url.startsWith(QLatin1Char('@'))) {
-        bool isNumber = false;
-        const int number = url.mid(1).trimmed().toInt(&isNumber);
-        if (isNumber && number >= 1)
-            m_pageLinks.push_back({page, area, number - 1});
-        return;
-    }
-    // Anchors are named places that only the preview keeps.
-    if (url.startsWith(QLatin1Char('#')))
-        return;
-    m_writer->addLink({page, area, url, {}});
+    if (link.kind == ViewLink::Kind::Page)
+        m_pageLinks.push_back({page, area, link.page});
+    else if (link.kind == ViewLink::Kind::Address)
+        m_writer->addLink({page, area, link.address, {}});
 }
 
 void TfrxPDFExport::FinishPage(const TfrxReportPage& page, int)

@@ -17,7 +17,7 @@ class QPainter;
 // view's URL becomes a link ("@3" leads to page 3 of the report, anything but
 // an "#anchor" to a web address); the outline becomes bookmarks. Title and
 // Author fall back to those of the report's options.
-class TfrxPDFExport final : public TfrxCustomExportFilter
+class TfrxPDFExport final : public TfrxCustomExportFilter, public TfrxOutlineOption
 {
 public:
     TfrxPDFExport();
@@ -28,9 +28,6 @@ public:
     QString Subject;
     QString Keywords;
     bool Outline = true; // write OutlineItems as bookmarks
-    // The prepared report's outline (readOutline()); entries of pages that
-    // are not exported are left out, their children moving up in their place.
-    std::vector<ExportOutlineItem> OutlineItems;
 
     QString ClassName() const override { return QStringLiteral("TfrxPDFExport"); }
     QString GetDescription() const override;

@@ -4,12 +4,8 @@
 #include "reportfile/richview.h"
 #include "reportfile/views.h"
 #include "reportpack/render/pageviews.h"
+#include "reportpack/exports/viewpicture.h"
 #include "reportpack/render/reportcolor.h"
-
-#include <QBuffer>
-#include <QImage>
-#include <QPainter>
-#include <QtMath>
 
 TfrxSheetExport::TfrxSheetExport(const QString& defaultExt) : TfrxCustomExportFilter(defaultExt) {}
 
@@ -45,33 +41,6 @@ void TfrxSheetExport::StartPage(const TfrxReportPage& page, int)
     m_pageOrigin = printableArea(page).topLeft();
 }
 
-namespace {
-
-// The look of a view as a PNG image at 96 dots per inch; empty when the
-// view is too large for an image or draws nothing.
-QByteArray pictureOf(const TfrxView& view, const QSizeF& size, const PictureSource& pictures)
-{
-    const QSize pixels(qCeil(size.width()), qCeil(size.height()));
-    if (pixels.isEmpty() || pixels.width() > 10000 || pixels.height() > 10000)
-        return QByteArray();
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    // 96 dots per inch, so that readers size the picture as it stands.
-    image.setDotsPerMeterX(3780);
-    image.setDotsPerMeterY(3780);
-    {
-        QPainter painter(&image);
-        drawView(painter, view, QRectF(QPointF(0, 0), size), pictures);
-    }
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
-}
-
-} // namespace
-
 void TfrxSheetExport::ExportObject(const PlacedView& view)
 {
     const QRectF bounds = view.bounds.normalized().translated(-m_pageOrigin);
@@ -82,7 +51,7 @@ void TfrxSheetExport::ExportObject(const PlacedView& view)
         // Rich text goes as its picture: a cell holds no formatted runs.
         if (HoldsPictures() && (dynamic_cast<const TfrxPictureView*>(view.view) || dynamic_cast<const TfrxBarCodeView*>(view.view)
                                 || dynamic_cast<const TfrxRichView*>(view.view))) {
-            const QByteArray png = pictureOf(*view.view, bounds.size(), Pictures);
+            const QByteArray png = viewPicture(*view.view, bounds.size(), Pictures);
             if (!png.isEmpty())
                 m_pictures.push_back({bounds, png});
         }

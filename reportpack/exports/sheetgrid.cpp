@@ -29,21 +29,26 @@ int SheetEdges::indexOf(double edge) const
     return int((edge - *previous <= *next - edge ? previous : next) - m_edges.begin());
 }
 
-SheetEdges rowEdgesOf(const std::vector<QRectF>& rectangles, double tolerance)
+SheetEdges edgesOf(std::vector<double> positions, double tolerance)
 {
     // Sorted first, so that the edge standing for a run is always its
     // smallest whatever the order of the objects.
+    std::sort(positions.begin(), positions.end());
+    SheetEdges edges(tolerance);
+    for (const double position : positions)
+        edges.add(position);
+    return edges;
+}
+
+SheetEdges rowEdgesOf(const std::vector<QRectF>& rectangles, double tolerance)
+{
     std::vector<double> edges;
     edges.reserve(rectangles.size() * 2);
     for (const QRectF& rectangle : rectangles) {
         edges.push_back(rectangle.top());
         edges.push_back(rectangle.bottom());
     }
-    std::sort(edges.begin(), edges.end());
-    SheetEdges rows(tolerance);
-    for (const double edge : edges)
-        rows.add(edge);
-    return rows;
+    return edgesOf(std::move(edges), tolerance);
 }
 
 std::vector<GridPlacement> placeOnGrid(const std::vector<QRectF>& rectangles, const SheetEdges& columns,

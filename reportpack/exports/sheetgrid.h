@@ -49,3 +49,5 @@ std::vector<GridPlacement> placeOnGrid(const std::vector<QRectF>& rectangles, co
 
 // The row edges of a page: the tops and bottoms of its rectangles, snapped.
 SheetEdges rowEdgesOf(const std::vector<QRectF>& rectangles, double tolerance);
+// Edges at positions, snapped; the order of positions does not matter.
+SheetEdges edgesOf(std::vector<double> positions, double tolerance);

@@ -19,13 +19,13 @@ struct TableRow {
 
 const TableRow sessionTable[] = {
     {"TfrxBIFFExport", ".xls", true},   {"TfrxXMLExport", ".xls", true},
-    {"TfrxRTFExport", ".rtf", false},    {"TfrxPDFExport", ".pdf", true},
-    {"TfrxODSExport", ".ods", true},    {"TfrxODTExport", ".odt", false},
-    {"TfrxHTMLExport", ".html", false},  {"TfrxCSVExport", ".csv", true},
+    {"TfrxRTFExport", ".rtf", true},    {"TfrxPDFExport", ".pdf", true},
+    {"TfrxODSExport", ".ods", true},    {"TfrxODTExport", ".odt", true},
+    {"TfrxHTMLExport", ".html", true},  {"TfrxCSVExport", ".csv", true},
     {"TfrxDBFExport", ".dbf", true},    {"TfrxBMPExport", ".bmp", true},
     {"TfrxJPEGExport", ".jpg", true},    {"TfrxTIFFExport", ".tif", true},
-    {"TfrxGIFExport", ".gif", true},     {"TfrxSimpleTextExport", ".txt", false},
-    {"TfrxTXTExport", ".prn", false},    {"TfrxXLSXExport", ".xlsx", true},
+    {"TfrxGIFExport", ".gif", true},     {"TfrxSimpleTextExport", ".txt", true},
+    {"TfrxTXTExport", ".prn", true},    {"TfrxXLSXExport", ".xlsx", true},
 };
 
 } // namespace
@@ -51,21 +51,17 @@ TEST(ExportFiltersTest, SessionTableInOrder)
     }
 }
 
-TEST(ExportFiltersTest, FormatsNotWrittenYetRefuseToRunAndNameTheFormat)
+TEST(ExportFiltersTest, AFormatNotWrittenRefusesToRunAndNamesTheFormat)
 {
     QTemporaryDir folder;
-    const auto filters = createExportFilters();
-    for (const auto& filter : filters) {
-        if (!dynamic_cast<TfrxUnavailableExport*>(filter.get()))
-            continue;
-        filter->FileName = folder.filePath(QStringLiteral("r") + filter->DefaultExt);
-        try {
-            exportPages(*filter, 1, [](int) -> const TfrxReportPage& { throw std::logic_error("no page"); });
-            ADD_FAILURE() << filter->ClassName().toStdString();
-        } catch (const ExportNotAvailableError& error) {
-            EXPECT_EQ(QString::fromStdString(error.what()),
-                      QStringLiteral("Экспорт в формат «%1» в этой сборке пока недоступен").arg(filter->GetDescription()));
-        }
+    TfrxUnavailableExport filter(QStringLiteral("TfrxFutureExport"), QStringLiteral("Будущий формат"), QStringLiteral(".fut"));
+    filter.FileName = folder.filePath(QStringLiteral("r.fut"));
+    try {
+        exportPages(filter, 1, [](int) -> const TfrxReportPage& { throw std::logic_error("no page"); });
+        ADD_FAILURE() << "the run went on";
+    } catch (const ExportNotAvailableError& error) {
+        EXPECT_EQ(QString::fromStdString(error.what()),
+                  QStringLiteral("Экспорт в формат «Будущий формат» в этой сборке пока недоступен"));
     }
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
 }

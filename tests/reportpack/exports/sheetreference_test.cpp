@@ -1,3 +1,4 @@
+#include "referencefile.h"
 #include "sheetreport.h"
 
 #include "reportfile/report.h"
@@ -82,7 +83,6 @@ const ReferenceCase cases[] = {
 
 TEST(SheetReferenceTest, EachFormatFeatureMatchesItsReferenceFile)
 {
-    const bool update = qEnvironmentVariableIsSet("LARKSPUR_UPDATE_REFERENCES");
     for (const ReferenceCase& row : cases) {
         QTemporaryDir folder;
         const QString reference = QStringLiteral(LARKSPUR_TEST_DATA "/reportpack/exports/data/sheets/") + QLatin1String(row.reference);
@@ -94,17 +94,7 @@ TEST(SheetReferenceTest, EachFormatFeatureMatchesItsReferenceFile)
         exportPages(*filter, int(pages.size()), sheetreport::pageGetter(pages));
         QFile written(filter->FileName);
         ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << row.reference;
-        const QByteArray actual = normalised(reference, written.readAll());
-        if (update) {
-            QFile out(reference);
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly)) << row.reference;
-            out.write(actual);
-            continue;
-        }
-        QFile expected(reference);
-        ASSERT_TRUE(expected.open(QIODevice::ReadOnly)) << row.reference;
-        EXPECT_TRUE(actual == expected.readAll()) << row.reference << " differs from its reference; "
-                                                  << "LARKSPUR_UPDATE_REFERENCES=1 writes it anew after a wanted change";
+        expectMatchesReference(reference, normalised(reference, written.readAll()));
     }
 }
 

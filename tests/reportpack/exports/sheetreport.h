@@ -47,6 +47,18 @@ inline void setFormat(TfrxMemoView& memo, int kind, const QString& format)
     memo.DisplayFormat.edit().SetFormatStr(format);
 }
 
+// A 40 x 30 blue PNG.
+inline QByteArray bluePicture()
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(QColor(40, 60, 200));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
 // Page n (from 1), A5 with 10 mm margins. Its grid, columns A to D:
 //   row 1  title "Продажи, страница n" merged A1:D1, bold 14 pt, centred, filled
 //   row 2  "Товар" | "Кол-во" | "Цена" | "Дата"
@@ -108,13 +120,7 @@ inline std::unique_ptr<TfrxReportPage> tablePage(int number, Content content = C
         link->URL = QStringLiteral("https://example.org/a b?x=1&y=2");
         auto* picture = band->CreateChild<TfrxPictureView>(TfrxNaming::Unnamed);
         picture->SetBounds(250, 125, 40, 30);
-        QImage image(40, 30, QImage::Format_RGB32);
-        image.fill(QColor(40, 60, 200));
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        picture->Picture.SetGraphic(QStringLiteral("TPngImage"), png);
+        picture->Picture.SetGraphic(QStringLiteral("TPngImage"), bluePicture());
     }
     return page;
 }

@@ -314,29 +314,6 @@ TEST_F(SheetExportTest, DbfTypesColumnsWhoseValuesShareOneType)
 
 namespace {
 
-// Converts files to CSV (UTF-8, ";") with LibreOffice in one call, in a
-// profile of its own so that runs beside it do not collide; infilter names
-// the import filter and its options when the file type needs them.
-QString libreOfficeMissing()
-{
-    return QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty()
-               ? QStringLiteral("LibreOffice is not installed (Debian package libreoffice-calc-nogui)")
-               : QString();
-}
-
-bool convertWithLibreOffice(const QStringList& files, const QString& target, const QString& outputFolder,
-                            const QString& infilter = QString())
-{
-    QTemporaryDir profile;
-    QStringList arguments = {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
-                             QStringLiteral("--headless")};
-    if (!infilter.isEmpty())
-        arguments << QStringLiteral("--infilter=") + infilter;
-    arguments << QStringLiteral("--convert-to") << target << QStringLiteral("--outdir") << outputFolder << files;
-    const ProgramResult result = runProgram(QStringLiteral("soffice"), arguments);
-    return result.exitCode == 0;
-}
-
 bool convertToCsv(const QStringList& files, const QString& outputFolder, const QString& infilter = QString())
 {
     return convertWithLibreOffice(files, QStringLiteral("csv:Text - txt - csv (StarCalc):59,34,76,1"), outputFolder, infilter);
