@@ -7,6 +7,7 @@
 #include <QColorDialog>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -87,6 +88,16 @@ std::optional<QVariantMap> editFont(QWidget* parent, const QVariantMap& values)
     font.setItalic(style & Italic);
     font.setUnderline(style & Underline);
     font.setStrikeOut(style & StrikeOut);
+    // The picker finds its style entry by name; without one it takes the
+    // first of the family's list (often Bold Italic), and OK would change
+    // the font unasked.
+    for (const QString& styleName : QFontDatabase::styles(shownFamily)) {
+        const QFont candidate = QFontDatabase::font(shownFamily, styleName, font.pointSize());
+        if (candidate.bold() == font.bold() && candidate.italic() == font.italic()) {
+            font.setStyleName(styleName);
+            break;
+        }
+    }
     qint64 color = values.value(QStringLiteral("Color")).toLongLong();
 
     QDialog dialog(parent);
