@@ -1,5 +1,6 @@
 #include "reportpack/designer/propertydialogs.h"
 
+#include "reportpack/designer/colortext.h"
 #include "reportpack/designer/okcancelbuttons.h"
 #include "reportpack/render/fontsubstitution.h"
 #include "reportpack/render/reportcolor.h"
@@ -22,13 +23,6 @@ constexpr qint64 Bold = 1;
 constexpr qint64 Italic = 2;
 constexpr qint64 Underline = 4;
 constexpr qint64 StrikeOut = 8;
-
-QPixmap swatch(const QColor& color)
-{
-    QPixmap pixmap(16, 16);
-    pixmap.fill(color.alpha() == 0 ? QColor(Qt::white) : color);
-    return pixmap;
-}
 
 } // namespace
 
@@ -114,7 +108,7 @@ std::optional<QVariantMap> editFont(QWidget* parent, const QVariantMap& values)
     auto* colorButton = new QPushButton(&dialog);
     colorButton->setObjectName(QStringLiteral("FontColor"));
     const auto showColor = [colorButton, &color] {
-        colorButton->setIcon(swatch(reportColorToQColor(ReportColor(color))));
+        colorButton->setIcon(reportColorSwatch(color));
     };
     showColor();
     colorButton->setText(QStringLiteral("Выбрать..."));

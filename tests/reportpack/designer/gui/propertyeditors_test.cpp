@@ -122,7 +122,7 @@ TEST(PropertyColorTest, ShowsNamesWithSwatchesAndTakesNamesAndThePicker)
     PropertyGridModel* model = fixture.form->propertyModel();
     const QModelIndex color = model->findProperty(QStringLiteral("Color"));
     EXPECT_EQ(color.data().toString(), QStringLiteral("clNone"));
-    EXPECT_TRUE(color.data(Qt::DecorationRole).value<QColor>().isValid());
+    EXPECT_FALSE(color.data(Qt::DecorationRole).value<QIcon>().isNull());
     EXPECT_TRUE(color.data(PropertyGridModel::ChoicesRole).toStringList().contains(QStringLiteral("clWhite")));
 
     // A name chosen from the editor's list.
