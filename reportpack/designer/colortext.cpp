@@ -2,6 +2,9 @@
 
 #include "reportpack/render/reportcolor.h"
 
+#include <QPainter>
+#include <QPixmap>
+
 #include <limits>
 
 const QStringList& namedReportColors()
@@ -51,4 +54,17 @@ std::optional<qint64> parseReportColorText(const QString& text)
 bool isColorPropertyName(const QString& name)
 {
     return name.endsWith(QLatin1String("Color"), Qt::CaseInsensitive);
+}
+
+QIcon reportColorSwatch(qint64 color)
+{
+    const QColor shown = reportColorToQColor(ReportColor(color));
+    QPixmap pixmap(14, 14);
+    pixmap.fill(shown.alpha() == 0 ? QColor(Qt::white) : shown);
+    QPainter painter(&pixmap);
+    painter.setPen(Qt::gray);
+    painter.drawRect(0, 0, 13, 13);
+    if (shown.alpha() == 0)
+        painter.drawLine(2, 11, 11, 2); // no colour: struck through
+    return QIcon(pixmap);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QString>
 #include <QStringList>
 
@@ -21,3 +22,6 @@ const QStringList& namedReportColors();
 // Whether a published property holds a colour: an integer whose name ends
 // in "Color" (Color, BackColor, Font.Color, Frame.ShadowColor, ...).
 bool isColorPropertyName(const QString& name);
+// A small square of the colour with a grey border (white for clNone), for
+// the grid's rows and lists.
+QIcon reportColorSwatch(qint64 color);

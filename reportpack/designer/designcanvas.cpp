@@ -540,6 +540,35 @@ void DesignCanvas::applyDrag(const QPointF& point, Qt::KeyboardModifiers modifie
             r.setTop(fit(r.top() + delta.y()));
         if (m_handle == 4 || m_handle == 5 || m_handle == 6)
             r.setBottom(fit(r.bottom() + delta.y()));
+        // The moving edges meet the neighbours' lines as when moving.
+        m_guides.clear();
+        if (snapping) {
+            const QPointF origin = sheetBounds(*start.object).topLeft() - QPointF(start.object->Left, start.object->Top);
+            const QSizeF sheet = designSheetSize(*m_document->currentPage());
+            const double reach = 5 / m_zoom;
+            const bool leftMoves = m_handle == 0 || m_handle == 6 || m_handle == 7;
+            const bool rightMoves = m_handle == 2 || m_handle == 3 || m_handle == 4;
+            const bool topMoves = m_handle == 0 || m_handle == 1 || m_handle == 2;
+            const bool bottomMoves = m_handle == 4 || m_handle == 5 || m_handle == 6;
+            // The shift that puts edge (sheet units) on a neighbour's line, with its guide.
+            const auto meet = [&](const std::vector<double>& edges, double edge, Qt::Orientation line) {
+                const double lines[3] = {edge, edge, edge};
+                double guide = std::nan("");
+                const double shift = snapToNeighbours(edges, lines, reach, &guide);
+                if (!std::isnan(guide))
+                    m_guides.append(line == Qt::Vertical ? QLineF(guide, 0, guide, sheet.height())
+                                                         : QLineF(0, guide, sheet.width(), guide));
+                return shift;
+            };
+            if (leftMoves && !isBand(start.object))
+                r.setLeft(r.left() + meet(m_edgesX, origin.x() + r.left(), Qt::Vertical));
+            if (rightMoves && !isBand(start.object))
+                r.setRight(r.right() + meet(m_edgesX, origin.x() + r.right(), Qt::Vertical));
+            if (topMoves)
+                r.setTop(r.top() + meet(m_edgesY, origin.y() + r.top(), Qt::Horizontal));
+            if (bottomMoves)
+                r.setBottom(r.bottom() + meet(m_edgesY, origin.y() + r.bottom(), Qt::Horizontal));
+        }
         // Lines keep their direction; other objects turn inside out no further than nothing.
         if (QString::fromLatin1(start.object->ClassName()) != QLatin1String("TfrxLineView")) {
             if (r.width() < 0)

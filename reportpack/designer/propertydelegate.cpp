@@ -4,12 +4,10 @@
 #include "reportpack/designer/propertydialogs.h"
 #include "reportpack/designer/propertyeditorkind.h"
 #include "reportpack/designer/propertygridmodel.h"
-#include "reportpack/render/reportcolor.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPainter>
 #include <QTimer>
 #include <QToolButton>
 
@@ -21,16 +19,6 @@ PropertyEditorKind kindOf(const QModelIndex& index)
 {
     const QVariant kind = index.data(PropertyGridModel::EditorRole);
     return kind.isValid() ? PropertyEditorKind(kind.toInt()) : PropertyEditorKind::Line;
-}
-
-QIcon swatchIcon(const QColor& color)
-{
-    QPixmap pixmap(14, 14);
-    pixmap.fill(color.alpha() == 0 ? QColor(Qt::white) : color);
-    QPainter painter(&pixmap);
-    painter.setPen(Qt::gray);
-    painter.drawRect(0, 0, 13, 13);
-    return QIcon(pixmap);
 }
 
 } // namespace
@@ -51,7 +39,7 @@ QWidget* PropertyDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
             box->addItem(QString());
         if (kind == PropertyEditorKind::Color) {
             for (const QString& name : choices)
-                box->addItem(swatchIcon(reportColorToQColor(ReportColor(parseReportColorText(name).value_or(0)))), name);
+                box->addItem(reportColorSwatch(parseReportColorText(name).value_or(0)), name);
             box->addItem(kOtherColor);
         } else {
             box->addItems(choices);

@@ -1,5 +1,6 @@
 #include "reportpack/designer/propertydialogs.h"
 
+#include "reportpack/designer/colortext.h"
 #include "reportpack/designer/okcancelbuttons.h"
 #include "reportpack/render/fontsubstitution.h"
 #include "reportpack/render/reportcolor.h"
@@ -7,6 +8,7 @@
 #include <QColorDialog>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,13 +23,6 @@ constexpr qint64 Bold = 1;
 constexpr qint64 Italic = 2;
 constexpr qint64 Underline = 4;
 constexpr qint64 StrikeOut = 8;
-
-QPixmap swatch(const QColor& color)
-{
-    QPixmap pixmap(16, 16);
-    pixmap.fill(color.alpha() == 0 ? QColor(Qt::white) : color);
-    return pixmap;
-}
 
 } // namespace
 
@@ -87,6 +82,16 @@ std::optional<QVariantMap> editFont(QWidget* parent, const QVariantMap& values)
     font.setItalic(style & Italic);
     font.setUnderline(style & Underline);
     font.setStrikeOut(style & StrikeOut);
+    // The picker finds its style entry by name; without one it takes the
+    // first of the family's list (often Bold Italic), and OK would change
+    // the font unasked.
+    for (const QString& styleName : QFontDatabase::styles(shownFamily)) {
+        const QFont candidate = QFontDatabase::font(shownFamily, styleName, font.pointSize());
+        if (candidate.bold() == font.bold() && candidate.italic() == font.italic()) {
+            font.setStyleName(styleName);
+            break;
+        }
+    }
     qint64 color = values.value(QStringLiteral("Color")).toLongLong();
 
     QDialog dialog(parent);
@@ -103,7 +108,7 @@ std::optional<QVariantMap> editFont(QWidget* parent, const QVariantMap& values)
     auto* colorButton = new QPushButton(&dialog);
     colorButton->setObjectName(QStringLiteral("FontColor"));
     const auto showColor = [colorButton, &color] {
-        colorButton->setIcon(swatch(reportColorToQColor(ReportColor(color))));
+        colorButton->setIcon(reportColorSwatch(color));
     };
     showColor();
     colorButton->setText(QStringLiteral("Выбрать..."));

@@ -9,9 +9,7 @@
 #include "reportpack/designer/propertyeditorkind.h"
 #include "reportpack/designer/propertyvalue.h"
 #include "reportpack/designer/scriptoutline.h"
-#include "reportpack/render/reportcolor.h"
 
-#include <QColor>
 #include <QFont>
 #include <QUndoStack>
 
@@ -266,9 +264,7 @@ QVariant PropertyGridModel::data(const QModelIndex& index, int role) const
         const QVariant value = sharedValue(*node);
         if (!value.isValid())
             return QVariant();
-        const QColor color = reportColorToQColor(ReportColor(value.toLongLong()));
-        // clNone shows as the white of the paper it leaves bare.
-        return color.alpha() == 0 ? QColor(Qt::white) : color;
+        return reportColorSwatch(value.toLongLong());
     }
     case EditorRole:
         return editorKind(*node);

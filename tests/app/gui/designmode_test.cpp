@@ -14,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -86,4 +88,24 @@ TEST(DesignModeTest, AFileThatIsNoTemplateOpensNoWindow)
     EXPECT_FALSE(session.OpenDesigner(folder.filePath(QStringLiteral("missing.fr3"))));
     EXPECT_EQ(session.designerForm(), nullptr);
     EXPECT_FALSE(session.FailureReason().isEmpty());
+}
+
+TEST(DesignModeTest, HelpMenuShowsTheAboutBoxWithBothVersions)
+{
+    TFRDataModule session(false);
+    ASSERT_TRUE(session.OpenDesigner(kInvoice));
+    QString caption;
+    QString version;
+    QTimer::singleShot(0, [&caption, &version] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        caption = box->windowTitle();
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("VersionL")))
+            version = label->text();
+        box->close();
+    });
+    session.designerForm()->findChild<QAction*>(QStringLiteral("AboutCmd"))->trigger();
+    EXPECT_EQ(caption, QStringLiteral("О FastReport"));
+    EXPECT_TRUE(version.startsWith(QStringLiteral("Версия 4.15.10\r\nEXE "))) << version.toStdString();
 }

@@ -122,6 +122,24 @@ TEST(DesignerGuideTest, DraggingNearANeighboursEdgeSnapsToItAndShowsAGuide)
     EXPECT_NEAR(memo1->Left, memo2->Left - 2, 1e-6);
 }
 
+TEST(DesignerGuideTest, ResizingNearANeighboursEdgeStopsOnIt)
+{
+    DesignerFixture fixture;
+    DesignCanvas* canvas = fixture.canvas();
+    TfrxReportComponent* memo1 = fixture.object("Memo1");
+    fixture.form->SetSelectedObjects({memo1});
+    // The right edge dragged to 2 units short of Memo2's left edge.
+    const QRectF bounds = sheetBounds(*memo1);
+    const QPointF handle = canvas->toWidget(QPointF(bounds.right(), bounds.center().y()));
+    const QPointF to = handle + QPointF(fixture.object("Memo2")->Left - 2 - bounds.width() - memo1->Left, 0) * canvas->zoom();
+    sendMouse(canvas, QEvent::MouseButtonPress, handle);
+    sendMouse(canvas, QEvent::MouseMove, to);
+    EXPECT_EQ(canvas->guides().size(), 1);
+    sendMouse(canvas, QEvent::MouseButtonRelease, to);
+    EXPECT_DOUBLE_EQ(memo1->Left + memo1->Width, fixture.object("Memo2")->Left);
+    EXPECT_EQ(memo1->Left, 10);
+}
+
 TEST(DesignerAlignTest, ToolsAlignAndSizeToTheFirstSelectedAndUndoInOneStep)
 {
     DesignerFixture fixture;

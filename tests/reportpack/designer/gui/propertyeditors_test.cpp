@@ -122,7 +122,7 @@ TEST(PropertyColorTest, ShowsNamesWithSwatchesAndTakesNamesAndThePicker)
     PropertyGridModel* model = fixture.form->propertyModel();
     const QModelIndex color = model->findProperty(QStringLiteral("Color"));
     EXPECT_EQ(color.data().toString(), QStringLiteral("clNone"));
-    EXPECT_TRUE(color.data(Qt::DecorationRole).value<QColor>().isValid());
+    EXPECT_FALSE(color.data(Qt::DecorationRole).value<QIcon>().isNull());
     EXPECT_TRUE(color.data(PropertyGridModel::ChoicesRole).toStringList().contains(QStringLiteral("clWhite")));
 
     // A name chosen from the editor's list.
@@ -166,6 +166,11 @@ TEST(PropertyFontTest, FontPickerWritesNameSizeStyleAndColorInOneStep)
     EXPECT_EQ(font.data().toString(), QStringLiteral("Arial, 10"));
     auto* view = fixture.form->findChild<QTreeView*>(QStringLiteral("PropertyGrid"));
     const int steps = fixture.form->undoStack()->count();
+    // OK on the picker as it opens changes nothing: it starts on the font's own style.
+    whenDialogOpens(QStringLiteral("FontEditor"), [](QDialog* dialog) { pressOk(dialog); });
+    clickDialogButton(view, font);
+    EXPECT_EQ(fixture.form->undoStack()->count(), steps);
+    EXPECT_EQ(memoOf(fixture, "Memo1")->Font().Style, 0);
     whenDialogOpens(QStringLiteral("FontEditor"), [](QDialog* dialog) {
         auto* picker = dialog->findChild<QFontDialog*>(QStringLiteral("FontPicker"));
         // A new font: the picker's own carries its style's name, which wins over bold and italic.
@@ -181,7 +186,7 @@ TEST(PropertyFontTest, FontPickerWritesNameSizeStyleAndColorInOneStep)
         });
         dialog->findChild<QPushButton*>(QStringLiteral("FontColor"))->click();
     });
-    clickDialogButton(view, font);
+    clickDialogButton(view, model->findProperty(QStringLiteral("Font")));
     for (const char* name : {"Memo1", "Memo2"}) {
         const auto* memo = dynamic_cast<TfrxMemoView*>(fixture.object(name));
         EXPECT_EQ(memo->Font().Name, QStringLiteral("Arial")) << name; // the stand-in family keeps the report's name
