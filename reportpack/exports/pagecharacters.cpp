@@ -62,10 +62,13 @@ void placeMemo(CharacterGrid& grid, const TfrxCustomMemoView& memo, const QRectF
     text.alignment = alignmentOf(memo.HAlign);
     text.verticalAlignment = verticalAlignmentOf(memo.VAlign);
     text.wordWrap = memo.WordWrap;
+    text.wordBreak = memo.WordBreak;
     const auto* dotMatrix = dynamic_cast<const TfrxDMPMemoView*>(&memo);
     if (dotMatrix) {
         text.style = unsigned(dotMatrix->FontStyle);
         text.truncate = dotMatrix->TruncOutboundText;
+        // A printer cannot print past the box: what is cut goes on the next line.
+        text.wordBreak = true;
     }
     // A dot-matrix frame takes the outer cells of its box, where there is
     // room for text inside it.
