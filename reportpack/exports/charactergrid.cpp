@@ -71,7 +71,7 @@ void CharacterGrid::put(int rowIndex, int column, QStringView text, unsigned sty
     }
 }
 
-QStringList wrapLines(const QStringList& lines, int width)
+QStringList wrapLines(const QStringList& lines, int width, LongWords longWords)
 {
     width = std::max(1, width);
     QStringList wrapped;
@@ -85,10 +85,18 @@ QStringList wrapLines(const QStringList& lines, int width)
                 break;
             }
             qsizetype cut = rest.left(width + 1).lastIndexOf(u' ');
-            if (cut <= 0) {
+            if (cut <= 0 && longWords == LongWords::Cut) {
                 wrapped.append(rest.left(width).toString());
                 rest = rest.mid(width);
                 continue;
+            }
+            if (cut <= 0) {
+                // The word runs on to the next blank, past the line's end.
+                cut = rest.indexOf(u' ');
+                if (cut < 0) {
+                    wrapped.append(rest.toString());
+                    break;
+                }
             }
             wrapped.append(rest.left(cut).toString());
             rest = rest.mid(cut + 1);
@@ -101,7 +109,8 @@ void CharacterGrid::placeText(const Text& text, Collision collision)
 {
     const int width = std::max(1, text.width);
     const int height = std::max(1, text.height);
-    QStringList lines = text.wordWrap ? wrapLines(text.lines, width) : text.lines;
+    QStringList lines = text.wordWrap ? wrapLines(text.lines, width, text.wordBreak ? LongWords::Cut : LongWords::KeepWhole)
+                                      : text.lines;
     if (text.truncate && lines.size() > height)
         lines = lines.mid(0, height);
     int top = text.row;

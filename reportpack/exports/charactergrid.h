@@ -36,7 +36,8 @@ public:
         QStringList lines; // paragraphs; empty ones stay as empty lines
         Alignment alignment = Alignment::Left;
         VerticalAlignment verticalAlignment = VerticalAlignment::Top;
-        bool wordWrap = true; // lines longer than width wrap at blanks (a long word is cut)
+        bool wordWrap = true;   // lines longer than width wrap at blanks
+        bool wordBreak = false; // a word longer than width is cut; else it stays whole and overflows
         bool truncate = false; // lines beyond the box's width and rows beyond its height are dropped
         unsigned style = 0;
     };
@@ -82,6 +83,9 @@ private:
     std::vector<QByteArray> m_prefixes;
 };
 
-// The lines of text broken to width characters: at the last blank that fits,
-// or inside a word longer than the line. Empty lines stay.
-QStringList wrapLines(const QStringList& lines, int width);
+// How wrapLines() treats a word longer than a line.
+enum class LongWords { KeepWhole, Cut };
+
+// The lines of text broken to width characters at the last blank that fits;
+// a word longer than a line stays whole or is cut. Empty lines stay.
+QStringList wrapLines(const QStringList& lines, int width, LongWords longWords);

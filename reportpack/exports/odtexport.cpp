@@ -143,7 +143,11 @@ void TfrxODTExport::StartPage(const TfrxReportPage& page, int index)
         + attribute("fo:page-height", paperMm(paper.height()))
         + attribute("style:print-orientation", page.Orientation == TfrxReportPage::poLandscape ? QStringLiteral("landscape") : QStringLiteral("portrait"))
         + attribute("fo:margin-left", paperMm(page.LeftMargin)) + attribute("fo:margin-right", paperMm(page.RightMargin))
-        + attribute("fo:margin-top", paperMm(page.TopMargin)) + attribute("fo:margin-bottom", paperMm(page.BottomMargin))
+        + attribute("fo:margin-top", paperMm(page.TopMargin))
+        // Writer ends a document with a paragraph, which the body's last one
+        // gives: a millimetre of the margin makes room for it, so that a
+        // table reaching the bottom does not push it onto a page of its own.
+        + attribute("fo:margin-bottom", paperMm(std::max(0.0, page.BottomMargin - 1)))
         + QLatin1String("/>");
     auto found = m_pageStyles.constFind(layout);
     if (found == m_pageStyles.constEnd()) {
@@ -352,6 +356,7 @@ void TfrxODTExport::Finish()
     put(QByteArray("<office:automatic-styles>\n") + fixedStyles + m_automaticStyles.toUtf8() + "</office:automatic-styles>\n");
     put("<office:body><office:text>\n");
     CopyBody(*content);
+    put("<text:p text:style-name=\"Pempty\"/>\n");
     put("</office:text></office:body>\n</office:document-content>\n");
     if (!content->flush())
         throw FileWriteError(fileName, content->errorString());

@@ -29,16 +29,23 @@ bool TfrxSimpleTextExport::Start()
 void TfrxSimpleTextExport::StartPage(const TfrxReportPage& page, int)
 {
     m_grid.clear();
+    m_views.clear();
     m_origin = printableArea(page).topLeft();
 }
 
 void TfrxSimpleTextExport::ExportObject(const PlacedView& view)
 {
-    placeViewOnGrid(m_grid, view, m_origin, {});
+    m_views.append(view);
 }
 
 void TfrxSimpleTextExport::FinishPage(const TfrxReportPage&, int)
 {
+    const TextRows rows(m_views, m_origin);
+    PageCharacterOptions options;
+    options.rows = &rows;
+    for (const PlacedView& view : std::as_const(m_views))
+        placeViewOnGrid(m_grid, view, m_origin, options);
+    m_views.clear();
     QString text;
     if (m_pagesWritten > 0)
         text += PageBreaks ? QStringLiteral("\f") : QStringLiteral("\r\n");

@@ -2,13 +2,16 @@
 
 #include "reportpack/exports/charactergrid.h"
 #include "reportpack/exports/exportfilter.h"
+#include "reportpack/render/pageviews.h"
 
+#include <QList>
 #include <QPointF>
 
 #include <memory>
 
 // Export to plain text: the texts of each page laid out by rows and columns
-// of a character grid (see CharacterGrid), in UTF-8 with CR LF line ends;
+// of a character grid (see CharacterGrid; rows as TextRows gives them), in
+// UTF-8 with CR LF line ends;
 // a form feed separates pages. Texts that would fall on each other move
 // right, so that nothing is lost. Frames, lines and pictures leave no mark.
 class TfrxSimpleTextExport final : public TfrxCustomExportFilter
@@ -33,6 +36,7 @@ public:
 private:
     std::unique_ptr<AtomicFile> m_file;
     CharacterGrid m_grid;
+    QList<PlacedView> m_views; // of the current page
     QPointF m_origin;
     int m_pagesWritten = 0;
 };

@@ -39,6 +39,7 @@ bool TfrxTXTExport::Start()
 void TfrxTXTExport::StartPage(const TfrxReportPage& page, int)
 {
     m_grid.clear();
+    m_views.clear();
     m_origin = printableArea(page).topLeft();
     const auto* dotMatrixPage = dynamic_cast<const TfrxDMPPage*>(&page);
     m_dotMatrixPage = dotMatrixPage != nullptr;
@@ -47,16 +48,25 @@ void TfrxTXTExport::StartPage(const TfrxReportPage& page, int)
 
 void TfrxTXTExport::ExportObject(const PlacedView& view)
 {
-    PageCharacterOptions options;
-    options.printerMarks = true;
-    // A dot-matrix page is laid out on the grid already; an ordinary one is
-    // not, and its texts must not hide each other.
-    options.collision = m_dotMatrixPage ? CharacterGrid::Collision::Overwrite : CharacterGrid::Collision::ShiftRight;
-    placeViewOnGrid(m_grid, view, m_origin, options);
+    m_views.append(view);
 }
 
 void TfrxTXTExport::FinishPage(const TfrxReportPage&, int)
 {
+    PageCharacterOptions options;
+    options.printerMarks = true;
+    // A dot-matrix page is laid out on the grid already; an ordinary one is
+    // not, and its texts must not hide each other.
+    const TextRows rows(m_views, m_origin);
+    if (!m_dotMatrixPage) {
+        options.collision = CharacterGrid::Collision::ShiftRight;
+        options.rows = &rows;
+    } else {
+        options.collision = CharacterGrid::Collision::Overwrite;
+    }
+    for (const PlacedView& view : std::as_const(m_views))
+        placeViewOnGrid(m_grid, view, m_origin, options);
+    m_views.clear();
     const PrinterLanguage& language = *Language;
     QByteArray bytes = language.change(m_printerStyle, m_pageStyle);
     m_printerStyle = m_pageStyle;

@@ -2,7 +2,9 @@
 
 #include "reportpack/exports/charactergrid.h"
 #include "reportpack/exports/exportfilter.h"
+#include "reportpack/render/pageviews.h"
 
+#include <QList>
 #include <QPointF>
 
 #include <memory>
@@ -16,8 +18,9 @@ struct PrinterLanguage;
 // (bold, italic, underline, super- and subscript, condensed, wide, 12 and
 // 15 cpi) as commands of the printer's language. Lines and the frames of
 // dot-matrix texts are drawn with box-drawing characters; printer commands
-// go out before their row. Ordinary pages are mapped onto the same grid,
-// their texts moving right where they would fall on each other. Each page
+// go out before their row. Ordinary pages are mapped onto the same grid
+// (their rows as TextRows gives them), their texts moving right where they
+// would fall on each other. Each page
 // ends with a form feed.
 class TfrxTXTExport final : public TfrxCustomExportFilter
 {
@@ -47,6 +50,7 @@ private:
     std::unique_ptr<AtomicFile> m_file;
     std::unique_ptr<PrinterCodePage> m_codePage;
     CharacterGrid m_grid;
+    QList<PlacedView> m_views; // of the current page
     QPointF m_origin;
     unsigned m_pageStyle = 0;
     unsigned m_printerStyle = 0; // what the printer is set to

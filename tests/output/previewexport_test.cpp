@@ -4,6 +4,7 @@
 #include "reportfile/reportpage.h"
 #include "reportpack/exports/exportfilters.h"
 #include "reportpack/exports/exportfilter.h"
+#include "reportpack/exports/exportoutline.h"
 #include "reportpack/exports/pagebreaksoption.h"
 
 #include "platform/atomicfile.h"
@@ -18,8 +19,8 @@
 
 namespace {
 
-// A filter that remembers what the run asked of it.
-class RecordingFilter final : public TfrxCustomExportFilter
+// A filter that remembers what the run asked of it and what it was given.
+class RecordingFilter final : public TfrxCustomExportFilter, public TfrxOutlineOption
 {
 public:
     RecordingFilter() : TfrxCustomExportFilter(QStringLiteral(".rec")) {}
@@ -219,4 +220,16 @@ TEST(PreviewExportTest, StoppedExportKeepsNoFileAndSaysSo)
         }
         EXPECT_TRUE(prepared.report.Errors().isEmpty());
     }
+}
+
+TEST(PreviewExportTest, FiltersThatWriteTheOutlineAreGivenIt)
+{
+    PreparedReport prepared(2);
+    prepared.report.PreviewPages().Outline().AddItem(QStringLiteral("Итоги"), 40);
+    RecordingFilter filter;
+    filter.ShowDialog = false;
+    ASSERT_TRUE(prepared.exportWith(filter));
+    ASSERT_EQ(filter.OutlineItems.size(), 1u);
+    EXPECT_EQ(filter.OutlineItems.front().text, QStringLiteral("Итоги"));
+    EXPECT_EQ(filter.OutlineItems.front().top, 40);
 }

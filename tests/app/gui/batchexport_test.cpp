@@ -61,7 +61,6 @@ TEST(BatchExportTest, RefusesWhatItCannotExport)
         {"other extension", folder.filePath(QStringLiteral("invoice.txt")), QStringLiteral("3")},
         {"missing template", folder.filePath(QStringLiteral("none.fr3")), QStringLiteral("3")},
         {"missing prepared report", folder.filePath(QStringLiteral("none.fp3")), QStringLiteral("3")},
-        {"format not built yet", kExamples + QStringLiteral("hello.fp3"), QStringLiteral("2")},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(exportReport(c.file, output, c.type)) << c.what;
@@ -138,4 +137,23 @@ TEST(BatchExportTest, FakeDataSetsAnswerTwentyZerosInEveryRecord)
     EXPECT_EQ(texts.count(QStringLiteral("00000000000000000000")), 10) << texts.join(QLatin1Char('|')).toStdString();
 
     EXPECT_FALSE(session.LoadFakeDS(folder.filePath(QStringLiteral("missing.fr3"))));
+}
+
+TEST(BatchExportTest, TheInvoiceGoesOutInEveryDocumentAndTextFormat)
+{
+    QTemporaryDir folder;
+    const struct {
+        const char* type;
+        const char* file;
+        const char* start; // what the file begins with
+    } cases[] = {
+        {"2", "invoice.rtf", "{\\rtf1"}, {"5", "invoice.odt", "PK"}, {"6", "invoice.html", "<!DOCTYPE html>"},
+        {"13", "invoice.txt", " "}, {"14", "invoice.prn", "\x1B@"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(exportReport(kExamples + QStringLiteral("invoice.fr3"), folder.path(), QLatin1String(c.type))) << c.type;
+        QFile file(folder.filePath(QLatin1String(c.file)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.file;
+        EXPECT_TRUE(file.readAll().startsWith(c.start)) << c.file;
+    }
 }

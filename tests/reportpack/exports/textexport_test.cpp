@@ -123,8 +123,10 @@ TEST(CharacterGridTest, TextsAndStrokesLandInTheirCells)
          {"      ab"}},
         {"wrapped at a blank", [&](CharacterGrid& g) { g.placeText(text(0, 0, 5, {"один два"}), CharacterGrid::Collision::Overwrite); },
          {"один", "два"}},
-        {"a long word cut", [&](CharacterGrid& g) { g.placeText(text(0, 0, 3, {"abcdefg"}), CharacterGrid::Collision::Overwrite); },
+        {"a long word cut", [&](CharacterGrid& g) { Text t = text(0, 0, 3, {"abcdefg"}); t.wordBreak = true; g.placeText(t, CharacterGrid::Collision::Overwrite); },
          {"abc", "def", "g"}},
+        {"a long word kept whole", [&](CharacterGrid& g) { g.placeText(text(0, 0, 3, {"ab abcdefg x"}), CharacterGrid::Collision::Overwrite); },
+         {"ab", "abcdefg", "x"}},
         {"a collision moves right", [&](CharacterGrid& g) {
              g.placeText(text(0, 0, 10, {"12345"}), CharacterGrid::Collision::ShiftRight);
              g.placeText(text(0, 3, 10, {"xy"}), CharacterGrid::Collision::ShiftRight);

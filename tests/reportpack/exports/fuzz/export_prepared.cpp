@@ -1,11 +1,17 @@
 // Fuzzes the exports of prepared reports: bytes loaded as a prepared report
-// and exported to PDF and to image pages in a private folder. Damaged pages
+// and exported to PDF, image pages and the document and text formats in a
+// private folder. Damaged pages
 // may only end in an exception; every file written is whole or absent.
 #include "reportfile/previewpages.h"
 #include "reportfile/report.h"
 #include "reportpack/exports/exportrun.h"
+#include "reportpack/exports/htmlexport.h"
 #include "reportpack/exports/imageexport.h"
+#include "reportpack/exports/odtexport.h"
 #include "reportpack/exports/pdfexport.h"
+#include "reportpack/exports/rtfexport.h"
+#include "reportpack/exports/simpletextexport.h"
+#include "reportpack/exports/txtexport.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -71,5 +77,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TfrxTIFFExport tiff;
     tiff.Resolution = 24;
     exportWith(tiff, report, folder.filePath(QStringLiteral("r.tif")));
+    TfrxRTFExport rtf;
+    exportWith(rtf, report, folder.filePath(QStringLiteral("r.rtf")));
+    TfrxODTExport odt;
+    exportWith(odt, report, folder.filePath(QStringLiteral("r.odt")));
+    TfrxHTMLExport html;
+    exportWith(html, report, folder.filePath(QStringLiteral("r.html")));
+    TfrxSimpleTextExport text;
+    exportWith(text, report, folder.filePath(QStringLiteral("r.txt")));
+    TfrxTXTExport dotMatrix;
+    exportWith(dotMatrix, report, folder.filePath(QStringLiteral("r.prn")));
     return 0;
 }
