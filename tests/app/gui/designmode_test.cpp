@@ -9,6 +9,7 @@
 #include "reportfile/reportpage.h"
 #include "reportpack/designer/designcanvas.h"
 #include "reportpack/designer/designerform.h"
+#include "reportpack/designer/wizardcollection.h"
 #include "reportpack/preview/previewform.h"
 #include "wizards/reportcountrydialog.h"
 
@@ -69,7 +70,11 @@ TEST(DesignModeTest, TheInvoiceIsChangedPreviewedGivenToAWizardSavedAndOpenedAga
                 dialog->btnOk->click();
             }
         });
-        form->RunWizard(1);
+        int country = -1;
+        for (int i = 0; i < frxWizards().Count(); ++i)
+            if (frxWizards().Items(i).ClassRef->name == QLatin1String("TlrkReportCountryWizard"))
+                country = i;
+        form->RunWizard(country);
         ASSERT_TRUE(form->SaveAs(saved));
         EXPECT_FALSE(form->Modified());
     }

@@ -269,3 +269,31 @@ TEST(RtfImportTest, LaterFormSeparatorsStartNewPages)
     EXPECT_DOUBLE_EQ(second->Top, 0);
     EXPECT_NE(memoWithText(*pages[3], QStringLiteral("Third page")), nullptr);
 }
+
+TEST(RtfImportTest, PicturesThatDoNotReadAreReportedAsAnIncompleteImport)
+{
+    WizardFixture fixture;
+    QTemporaryDir folder;
+    const QString name = folder.filePath(QStringLiteral("badpicture.rtf"));
+    {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{\\rtf1 Text\\par{\\pict\\pngblip\\picw4\\pich4 0102030405060708}\\par}");
+    }
+    // The import lets window messages run before its message shows, so the
+    // box is waited for rather than looked for once.
+    QString message;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            message = box->text();
+            box->accept();
+        }
+    });
+    poll.start();
+    import(*fixture.report, name);
+    poll.stop();
+    EXPECT_EQ(message, QStringLiteral("Импорт формы выполнен не полностью: не удалось прочитать картинок: 1."));
+    EXPECT_NE(memoWithText(*reportPages(*fixture.report).back(), QStringLiteral("Text")), nullptr);
+}

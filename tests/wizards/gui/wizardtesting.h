@@ -2,6 +2,7 @@
 
 #include "reportfile/report.h"
 #include "reportpack/designer/designerform.h"
+#include "reportpack/designer/wizardcollection.h"
 #include "wizards/wizardregistration.h"
 
 #include <QApplication>
@@ -24,6 +25,16 @@ struct WizardFixture {
         form->SetModified(false);
     }
 };
+
+// The position of the wizard class named className in the wizard list, or -1;
+// so that tests run a wizard whatever others are registered before it.
+inline int wizardPosition(const char* className)
+{
+    for (int i = 0; i < frxWizards().Count(); ++i)
+        if (frxWizards().Items(i).ClassRef->name == QLatin1String(className))
+            return i;
+    return -1;
+}
 
 // Runs act on the modal dialog of class D as soon as it shows.
 template <class D>
