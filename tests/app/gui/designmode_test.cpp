@@ -9,6 +9,7 @@
 #include "reportfile/reportpage.h"
 #include "reportpack/designer/designcanvas.h"
 #include "reportpack/designer/designerform.h"
+#include "reportpack/designer/wizardcollection.h"
 #include "reportpack/preview/previewform.h"
 #include "wizards/reportcountrydialog.h"
 
@@ -67,7 +68,11 @@ TEST(DesignModeTest, TheInvoiceIsChangedPreviewedGivenToAWizardSavedAndOpenedAga
                 dialog->btnOk->click();
             }
         });
-        form->RunWizard(1);
+        // The country wizard, wherever the list has it.
+        for (int i = 0; i < frxWizards().Count(); ++i) {
+            if (frxWizards().Items(i).ClassRef->name == QLatin1String("TlrkReportCountryWizard"))
+                form->RunWizard(i);
+        }
         ASSERT_TRUE(form->SaveAs(saved));
         EXPECT_FALSE(form->Modified());
     }

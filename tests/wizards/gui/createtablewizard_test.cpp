@@ -103,7 +103,7 @@ TEST(CreateTableWizardTest, CancelOrADialogPageInsertNothingButReportAChange)
         whenDialogShows<TlrkCreateTableDialog>([confirm](TlrkCreateTableDialog& dialog) {
             (confirm ? dialog.btnOk : dialog.btnCancel)->click();
         });
-        fixture.form->RunWizard(0);
+        fixture.form->RunWizard(wizardPosition(QStringLiteral("Вставка таблицы")));
         EXPECT_TRUE(pageMemos(*fixture.report).isEmpty()) << c.name;
         EXPECT_TRUE(fixture.form->Modified()) << c.name;
     }

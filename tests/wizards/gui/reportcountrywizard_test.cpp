@@ -101,7 +101,7 @@ TEST(ReportCountryWizardTest, OkMarksTheReportModifiedAndCancelLeavesItAsItWas)
 {
     WizardFixture fixture;
     whenDialogShows<TReportCountryWizard>([](TReportCountryWizard& dialog) { dialog.btnCancel->click(); });
-    fixture.form->RunWizard(1);
+    fixture.form->RunWizard(wizardPosition(QStringLiteral("Принадлежность отчета к странам")));
     EXPECT_FALSE(fixture.form->Modified());
     EXPECT_TRUE(stored(*fixture.report).isEmpty());
 
@@ -110,7 +110,7 @@ TEST(ReportCountryWizardTest, OkMarksTheReportModifiedAndCancelLeavesItAsItWas)
             dialog.setChecked(i, false);
         dialog.btnOk->click();
     });
-    fixture.form->RunWizard(1);
+    fixture.form->RunWizard(wizardPosition(QStringLiteral("Принадлежность отчета к странам")));
     EXPECT_TRUE(fixture.form->Modified());
     EXPECT_EQ(stored(*fixture.report), QStringLiteral("1"));
 }
@@ -120,7 +120,8 @@ TEST(WizardRegistrationTest, ExtraToolsShowsTheWizardsInRegistrationOrder)
     WizardFixture fixture;
     RegisterLarkspurWizards(); // a second time adds nothing
     ASSERT_NE(fixture.form->wizardAction(0), nullptr);
-    EXPECT_EQ(fixture.form->wizardAction(0)->toolTip(), QStringLiteral("Вставка таблицы"));
-    EXPECT_EQ(fixture.form->wizardAction(1)->toolTip(), QStringLiteral("Принадлежность отчета к странам"));
-    EXPECT_EQ(fixture.form->wizardAction(2), nullptr);
+    EXPECT_EQ(fixture.form->wizardAction(0)->toolTip(), QStringLiteral("Импорт формы отчета из Excel"));
+    EXPECT_LT(wizardPosition(QStringLiteral("Импорт формы отчета из Excel")), wizardPosition(QStringLiteral("Вставка таблицы")));
+    EXPECT_LT(wizardPosition(QStringLiteral("Вставка таблицы")), wizardPosition(QStringLiteral("Принадлежность отчета к странам")));
+    EXPECT_EQ(fixture.form->wizardAction(frxWizards().Count()), nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include "reportfile/report.h"
 #include "reportpack/designer/designerform.h"
+#include "reportpack/designer/wizardcollection.h"
 #include "wizards/wizardregistration.h"
 
 #include <QApplication>
@@ -24,6 +25,17 @@ struct WizardFixture {
         form->SetModified(false);
     }
 };
+
+// The position of the wizard with description in the designer's wizard list,
+// or -1.
+inline int wizardPosition(const QString& description)
+{
+    for (int i = 0; i < frxWizards().Count(); ++i) {
+        if (frxWizards().Items(i).ClassRef->description() == description)
+            return i;
+    }
+    return -1;
+}
 
 // Runs act on the modal dialog of class D as soon as it shows.
 template <class D>

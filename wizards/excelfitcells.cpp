@@ -1,0 +1,109 @@
+#include "wizards/excelfitcells.h"
+
+#include "reportfile/memoview.h"
+#include "reportfile/reportpage.h"
+
+#include <vector>
+
+namespace {
+
+QString mark(const TfrxView& view)
+{
+    return view.TagStr.toString();
+}
+
+int textLength(const TfrxView& view)
+{
+    const auto* memo = dynamic_cast<const TfrxCustomMemoView*>(&view);
+    if (!memo)
+        return 0;
+    // The lines' text ends with a line break that is no character of the cell.
+    QString text = memo->Text();
+    if (text.endsWith(QLatin1String("\r\n")))
+        text.chop(2);
+    return int(text.size());
+}
+
+// The views of the page that share a part of r's height.
+std::vector<TfrxView*> candidates(const TfrxReportPage& page, const TfrxView& r)
+{
+    std::vector<TfrxView*> found;
+    for (const auto& object : page.Objects()) {
+        auto* c = dynamic_cast<TfrxView*>(object.get());
+        if (!c || c == &r || c->Name().compare(r.Name(), Qt::CaseInsensitive) == 0)
+            continue;
+        if (r.Top < c->Top + c->Height - 0.0001 && c->Top < r.Top + r.Height - 0.0001)
+            found.push_back(c);
+    }
+    return found;
+}
+
+// findMin: the candidate with the smallest left edge not left of r's; a
+// neighbour only when it starts right of r.
+TfrxView* rightNeighbour(const std::vector<TfrxView*>& found, const TfrxView& r)
+{
+    TfrxView* best = nullptr;
+    for (TfrxView* c : found) {
+        if (c->Left >= r.Left && (!best || c->Left < best->Left))
+            best = c;
+    }
+    return best && best->Left > r.Left ? best : nullptr;
+}
+
+// findMax: the candidate with the largest right edge not right of r's; a
+// neighbour only when it starts left of r.
+TfrxView* leftNeighbour(const std::vector<TfrxView*>& found, const TfrxView& r)
+{
+    TfrxView* best = nullptr;
+    const double rRight = r.Left + r.Width;
+    for (TfrxView* c : found) {
+        const double right = c->Left + c->Width;
+        if (right <= rRight && (!best || right > best->Left + best->Width))
+            best = c;
+    }
+    return best && best->Left < r.Left ? best : nullptr;
+}
+
+} // namespace
+
+void fitCells(TfrxReportPage& Page)
+{
+    const double pageWidth = Page.PaperWidth * kPixelsPerMillimetre;
+    const double margins = (Page.LeftMargin + Page.RightMargin) * kPixelsPerMillimetre;
+    for (const auto& object : Page.Objects()) {
+        auto* r = dynamic_cast<TfrxView*>(object.get());
+        if (!r || r->TagStr.isEmpty())
+            continue;
+        const QString rMark = mark(*r);
+        const std::vector<TfrxView*> found = candidates(Page, *r);
+        if (rMark == QLatin1String("r")) {
+            TfrxView* n = rightNeighbour(found, *r);
+            if (!n) {
+                r->Width = pageWidth - r->Left - margins;
+            } else if (const QString nMark = mark(*n); nMark.isEmpty() || nMark == QLatin1String("r")) {
+                r->Width = n->Left - r->Left;
+            } else if (nMark == QLatin1String("l")) {
+                // Both texts run into the span between them: each gets the
+                // share of its length, so that neither is left without room.
+                const int rLength = textLength(*r);
+                const int nLength = textLength(*n);
+                const double ratio = rLength + nLength > 0 ? double(rLength) / (rLength + nLength) : 0.5;
+                const double span = n->Left + n->Width - r->Left;
+                r->Width = span * ratio;
+                n->Width = n->Left + n->Width - r->Left - r->Width;
+                n->Left = r->Left + r->Width;
+            }
+            r->TagStr = CompactString();
+        } else if (rMark == QLatin1String("l")) {
+            TfrxView* n = leftNeighbour(found, *r);
+            if (!n) {
+                r->Width = r->Left + r->Width;
+                r->Left = 0;
+                r->TagStr = CompactString();
+            } else if (const QString nMark = mark(*n); nMark.isEmpty() || nMark == QLatin1String("l")) {
+                r->Width = r->Width + r->Left - (n->Left + n->Width);
+                r->Left = n->Left + n->Width;
+            }
+        }
+    }
+}
