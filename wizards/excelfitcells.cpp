@@ -3,6 +3,7 @@
 #include "reportfile/memoview.h"
 #include "reportfile/reportpage.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -24,19 +25,53 @@ int textLength(const TfrxView& view)
     return int(text.size());
 }
 
-// The views of the page that share a part of r's height.
-std::vector<TfrxView*> candidates(const TfrxReportPage& page, const TfrxView& r)
+// The views of a page by their top edge, so that those beside a view are
+// found without a walk over the whole page (a sheet gives thousands).
+class ViewRows
 {
-    std::vector<TfrxView*> found;
-    for (const auto& object : page.Objects()) {
-        auto* c = dynamic_cast<TfrxView*>(object.get());
-        if (!c || c == &r || c->Name().compare(r.Name(), Qt::CaseInsensitive) == 0)
-            continue;
-        if (r.Top < c->Top + c->Height - 0.0001 && c->Top < r.Top + r.Height - 0.0001)
-            found.push_back(c);
+public:
+    explicit ViewRows(const TfrxReportPage& page)
+    {
+        for (const auto& object : page.Objects()) {
+            if (auto* view = dynamic_cast<TfrxView*>(object.get())) {
+                m_views.push_back(view);
+                m_tallest = std::max(m_tallest, view->Height);
+            }
+        }
+        m_byTop.resize(m_views.size());
+        for (size_t i = 0; i < m_byTop.size(); ++i)
+            m_byTop[i] = i;
+        std::stable_sort(m_byTop.begin(), m_byTop.end(), [this](size_t a, size_t b) { return m_views[a]->Top < m_views[b]->Top; });
     }
-    return found;
-}
+    const std::vector<TfrxView*>& views() const { return m_views; }
+
+    // The other views that share a part of r's height, in page order (ties
+    // between them go to the first).
+    std::vector<TfrxView*> beside(const TfrxView& r) const
+    {
+        auto first = std::lower_bound(m_byTop.begin(), m_byTop.end(), r.Top - m_tallest,
+                                      [this](size_t i, double top) { return m_views[i]->Top < top; });
+        std::vector<size_t> found;
+        for (auto it = first; it != m_byTop.end() && m_views[*it]->Top < r.Top + r.Height - 0.0001; ++it) {
+            const TfrxView* c = m_views[*it];
+            if (c == &r || c->Name().compare(r.Name(), Qt::CaseInsensitive) == 0)
+                continue;
+            if (r.Top < c->Top + c->Height - 0.0001)
+                found.push_back(*it);
+        }
+        std::sort(found.begin(), found.end());
+        std::vector<TfrxView*> views;
+        views.reserve(found.size());
+        for (size_t i : found)
+            views.push_back(m_views[i]);
+        return views;
+    }
+
+private:
+    std::vector<TfrxView*> m_views; // page order
+    std::vector<size_t> m_byTop;     // positions in m_views by top edge
+    double m_tallest = 0;
+};
 
 // findMin: the candidate with the smallest left edge not left of r's; a
 // neighbour only when it starts right of r.
@@ -70,12 +105,12 @@ void fitCells(TfrxReportPage& Page)
 {
     const double pageWidth = Page.PaperWidth * kPixelsPerMillimetre;
     const double margins = (Page.LeftMargin + Page.RightMargin) * kPixelsPerMillimetre;
-    for (const auto& object : Page.Objects()) {
-        auto* r = dynamic_cast<TfrxView*>(object.get());
-        if (!r || r->TagStr.isEmpty())
+    const ViewRows rows(Page);
+    for (TfrxView* r : rows.views()) {
+        if (r->TagStr.isEmpty())
             continue;
         const QString rMark = mark(*r);
-        const std::vector<TfrxView*> found = candidates(Page, *r);
+        const std::vector<TfrxView*> found = rows.beside(*r);
         if (rMark == QLatin1String("r")) {
             TfrxView* n = rightNeighbour(found, *r);
             if (!n) {
