@@ -186,10 +186,10 @@ TEST(ExcelImportWizardTest, CancelAddsNothingButTheDesignerShowsTheLastPageAndIs
     WizardFixture fixture;
     const size_t pagesBefore = fixture.report->Pages().size();
     whenDialogShows<TlrkExcelImportForm>([](TlrkExcelImportForm& dialog) { dialog.btnCancel->click(); });
-    TfrxExcelImportWizard wizard(fixture.form.get());
-    EXPECT_TRUE(wizard.Execute());
+    fixture.form->RunWizard(wizardPosition(TfrxExcelImportWizard::GetDescription()));
     EXPECT_EQ(fixture.report->Pages().size(), pagesBefore);
     EXPECT_EQ(fixture.form->Page(), fixture.report->Pages().back());
+    EXPECT_TRUE(fixture.form->Modified());
 }
 
 TEST(ExcelImportWizardTest, PrintAreaSplitByPagesImportsEachPieceAsAPage)
