@@ -6,7 +6,8 @@
 #include <QLocale>
 
 #include <cmath>
-#include <cstdio>
+#include <charconv>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -330,7 +331,8 @@ std::vector<QString> splitSections(const QString& code)
 void roundedDigits(double value, int decimals, QString& integerDigits, QString& fractionDigits)
 {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.14e", value);
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer - 1, value, std::chars_format::scientific, 14);
+    *written.ptr = 0;
     // d.dddddddddddddde±XX
     QString mantissa;
     mantissa += QLatin1Char(buffer[0]);

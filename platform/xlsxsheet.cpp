@@ -254,6 +254,15 @@ void XlsxSheet::parse(QByteArray& xml, const QString& fileName, const QString& p
         extend(area.lastRow, area.lastColumn);
     }
     m_used = anyCell ? used : WorkbookRange{};
+    m_rowFirst.assign(size_t(m_used.lastRow - m_used.firstRow + 2), 0);
+    {
+        size_t next = 0;
+        for (int row = m_used.firstRow; row <= m_used.lastRow + 1; ++row) {
+            while (next < m_cells.size() && int(m_cells[next].key >> 16) < row)
+                ++next;
+            m_rowFirst[size_t(row - m_used.firstRow)] = quint32(next);
+        }
+    }
 
     auto readBreaks = [&](const char* name, int limit) {
         std::vector<int> breaks;
@@ -274,9 +283,15 @@ void XlsxSheet::parse(QByteArray& xml, const QString& fileName, const QString& p
 
 const XlsxSheet::Cell* XlsxSheet::find(int row, int column) const
 {
+    if (row < m_used.firstRow || row > m_used.lastRow || m_cells.empty())
+        return nullptr;
+    // The row's cells first, then the column among them: a few steps, not a search of the sheet.
+    const size_t slot = size_t(row - m_used.firstRow);
+    const auto begin = m_cells.begin() + m_rowFirst[slot];
+    const auto end = m_cells.begin() + m_rowFirst[slot + 1];
     const quint64 wanted = key(row, column);
-    auto it = std::lower_bound(m_cells.begin(), m_cells.end(), wanted, [](const Cell& cell, quint64 k) { return cell.key < k; });
-    return it != m_cells.end() && it->key == wanted ? &*it : nullptr;
+    auto it = std::lower_bound(begin, end, wanted, [](const Cell& cell, quint64 k) { return cell.key < k; });
+    return it != end && it->key == wanted ? &*it : nullptr;
 }
 
 const XlsxSheet::ColumnSpan* XlsxSheet::columnSpan(int column) const

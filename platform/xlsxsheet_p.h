@@ -87,6 +87,8 @@ private:
     XlsxSheetContext m_context;
     std::vector<Cell> m_cells;
     std::vector<QString> m_strings;
+    // Where each row of the used range starts in m_cells, and one past the last.
+    std::vector<quint32> m_rowFirst;
     std::vector<ColumnSpan> m_columns;
     std::vector<double> m_columnOffsets; // extra width of the spans before each span
     std::vector<RowInfo> m_rows;

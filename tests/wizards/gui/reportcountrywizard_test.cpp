@@ -120,8 +120,9 @@ TEST(WizardRegistrationTest, ExtraToolsShowsTheWizardsInRegistrationOrder)
     WizardFixture fixture;
     RegisterLarkspurWizards(); // a second time adds nothing
     ASSERT_NE(fixture.form->wizardAction(0), nullptr);
-    EXPECT_EQ(fixture.form->wizardAction(0)->toolTip(), QStringLiteral("Импорт формы отчета из RTF"));
-    EXPECT_EQ(fixture.form->wizardAction(1)->toolTip(), QStringLiteral("Вставка таблицы"));
-    EXPECT_EQ(fixture.form->wizardAction(2)->toolTip(), QStringLiteral("Принадлежность отчета к странам"));
-    EXPECT_EQ(fixture.form->wizardAction(3), nullptr);
+    EXPECT_EQ(fixture.form->wizardAction(0)->toolTip(), QStringLiteral("Импорт формы отчета из Excel"));
+    EXPECT_EQ(fixture.form->wizardAction(1)->toolTip(), QStringLiteral("Импорт формы отчета из RTF"));
+    EXPECT_EQ(fixture.form->wizardAction(2)->toolTip(), QStringLiteral("Вставка таблицы"));
+    EXPECT_EQ(fixture.form->wizardAction(3)->toolTip(), QStringLiteral("Принадлежность отчета к странам"));
+    EXPECT_EQ(fixture.form->wizardAction(4), nullptr);
 }
