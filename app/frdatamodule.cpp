@@ -171,12 +171,13 @@ bool TFRDataModule::LoadPreparedPages(const QString& fileName)
     auto tracker = siSession().DebugTrackMethod(this);
     m_failureReason.clear();
     TfrxReport& aReport = report();
-    aReport.EngineOptions.SilentMode = true;
-    aReport.EngineOptions.NewSilentMode = TfrxEngineOptions::simSilent;
+    SetBatchEngineOptions(aReport);
     const QString extension = QLatin1Char('.') + QFileInfo(fileName).suffix().toUpper();
     if (extension == QLatin1String(".FR3")) {
         if (!LoadFakeDS(fileName))
             return fail(withErrors(QStringLiteral("Не удалось загрузить шаблон «%1»").arg(fileName), aReport.Errors()));
+        // The template's own engine options came with it.
+        SetBatchEngineOptions(aReport);
         const QtTextMeasurer measurer;
         EngineServices services;
         services.measurer = &measurer;
@@ -196,6 +197,18 @@ bool TFRDataModule::LoadPreparedPages(const QString& fileName)
         return fail(QStringLiteral("Файл «%1» не является шаблоном (.fr3) или готовым отчётом (.fp3)").arg(fileName));
     }
     return true;
+}
+
+void TFRDataModule::SetBatchEngineOptions(TfrxReport& aReport)
+{
+    aReport.EngineOptions.SilentMode = true;
+    aReport.EngineOptions.NewSilentMode = TfrxEngineOptions::simSilent;
+    // Nobody looks at the pages while they are made: past MaxMemSize they
+    // wait in the temporary file, so a report of any length takes the
+    // memory of a few pages, and the exports read them back from there.
+    // A folder a template names is of the machine that made it.
+    aReport.EngineOptions.UseFileCache = true;
+    aReport.EngineOptions.TempDir = QDir::tempPath() + QLatin1Char('/');
 }
 
 bool TFRDataModule::LoadFakeDS(const QString& aFileName)

@@ -139,3 +139,38 @@ TEST(BatchExportTest, FakeDataSetsAnswerTwentyZerosInEveryRecord)
 
     EXPECT_FALSE(session.LoadFakeDS(folder.filePath(QStringLiteral("missing.fr3"))));
 }
+
+// A windowless run keeps pages in the file cache whatever the template says
+// (a report of any length then takes the memory of a few pages), in this
+// machine's temporary folder, and the pages read back whole from there.
+TEST(BatchExportTest, TemplatePagesWaitInTheFileCache)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("pages.fr3"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"(<?xml version="1.0" encoding="utf-8"?>
+<TfrxReport Version="4.15.10" ScriptLanguage="PascalScript" EngineOptions.UseFileCache="False" EngineOptions.MaxMemSize="0" EngineOptions.TempDir="C:\Temp\">
+  <TfrxReportPage Name="Page1" PaperWidth="210" PaperHeight="297" PaperSize="9" LeftMargin="10" RightMargin="10" TopMargin="10" BottomMargin="10">
+    <TfrxMasterData Name="MasterData1" Height="20" Left="0" Top="20" Width="700" DataSetName="Goods" StartNewPage="True">
+      <TfrxMemoView Name="Memo1" Left="0" Top="0" Width="300" Height="18" Text="[Goods.&#34;Name&#34;]"/>
+    </TfrxMasterData>
+  </TfrxReportPage>
+</TfrxReport>
+)");
+    file.close();
+
+    TFRDataModule session(false);
+    ASSERT_TRUE(session.LoadPreparedPages(path)) << session.FailureReason().toStdString();
+    TfrxReport& report = session.report();
+    EXPECT_TRUE(report.EngineOptions.UseFileCache);
+    EXPECT_EQ(report.EngineOptions.TempDir, QDir::tempPath() + QLatin1Char('/'));
+    ASSERT_EQ(report.PreviewPages().Count(), 10);
+    const QStringList texts = preparedTexts(report.PreviewPages());
+    EXPECT_EQ(texts.count(QStringLiteral("00000000000000000000")), 10) << texts.join(QLatin1Char('|')).toStdString();
+
+    const QString output = folder.filePath(QStringLiteral("out"));
+    TFRDataModule exporting(true);
+    ASSERT_TRUE(exporting.ExportReport(path, output, QStringLiteral("3")));
+    EXPECT_EQ(exporting.WrittenFiles(), QStringList{output + QStringLiteral("/pages.pdf")});
+}
