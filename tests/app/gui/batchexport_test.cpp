@@ -41,6 +41,23 @@ QStringList preparedTexts(TfrxPreviewPages& pages)
     return texts;
 }
 
+// A template of one master band over the data set Goods, its name on each
+// record; the attributes are added to the report's and the band's.
+void writeGoodsTemplate(const QString& path, const char* reportAttributes = "", const char* bandAttributes = "")
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(R"(<?xml version="1.0" encoding="utf-8"?>
+<TfrxReport Version="4.15.10" ScriptLanguage="PascalScript")") + reportAttributes + R"(>
+  <TfrxReportPage Name="Page1" PaperWidth="210" PaperHeight="297" PaperSize="9" LeftMargin="10" RightMargin="10" TopMargin="10" BottomMargin="10">
+    <TfrxMasterData Name="MasterData1" Height="20" Left="0" Top="20" Width="700" DataSetName="Goods")" + bandAttributes + R"(>
+      <TfrxMemoView Name="Memo1" Left="0" Top="0" Width="300" Height="18" Text="[Goods.&#34;Name&#34;]"/>
+    </TfrxMasterData>
+  </TfrxReportPage>
+</TfrxReport>
+)");
+}
+
 } // namespace
 
 TEST(BatchExportTest, RefusesWhatItCannotExport)
@@ -113,18 +130,7 @@ TEST(BatchExportTest, FakeDataSetsAnswerTwentyZerosInEveryRecord)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("goods.fr3"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(R"(<?xml version="1.0" encoding="utf-8"?>
-<TfrxReport Version="4.15.10" ScriptLanguage="PascalScript">
-  <TfrxReportPage Name="Page1" PaperWidth="210" PaperHeight="297" PaperSize="9" LeftMargin="10" RightMargin="10" TopMargin="10" BottomMargin="10">
-    <TfrxMasterData Name="MasterData1" Height="20" Left="0" Top="20" Width="700" DataSetName="Goods">
-      <TfrxMemoView Name="Memo1" Left="0" Top="0" Width="300" Height="18" Text="[Goods.&#34;Name&#34;]"/>
-    </TfrxMasterData>
-  </TfrxReportPage>
-</TfrxReport>
-)");
-    file.close();
+    writeGoodsTemplate(path);
 
     TFRDataModule session(false);
     ASSERT_TRUE(session.LoadFakeDS(path));
@@ -147,18 +153,9 @@ TEST(BatchExportTest, TemplatePagesWaitInTheFileCache)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("pages.fr3"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(R"(<?xml version="1.0" encoding="utf-8"?>
-<TfrxReport Version="4.15.10" ScriptLanguage="PascalScript" EngineOptions.UseFileCache="False" EngineOptions.MaxMemSize="0" EngineOptions.TempDir="C:\Temp\">
-  <TfrxReportPage Name="Page1" PaperWidth="210" PaperHeight="297" PaperSize="9" LeftMargin="10" RightMargin="10" TopMargin="10" BottomMargin="10">
-    <TfrxMasterData Name="MasterData1" Height="20" Left="0" Top="20" Width="700" DataSetName="Goods" StartNewPage="True">
-      <TfrxMemoView Name="Memo1" Left="0" Top="0" Width="300" Height="18" Text="[Goods.&#34;Name&#34;]"/>
-    </TfrxMasterData>
-  </TfrxReportPage>
-</TfrxReport>
-)");
-    file.close();
+    writeGoodsTemplate(path,
+        R"( EngineOptions.UseFileCache="False" EngineOptions.MaxMemSize="0" EngineOptions.TempDir="C:\Temp\")",
+        R"( StartNewPage="True")");
 
     TFRDataModule session(false);
     ASSERT_TRUE(session.LoadPreparedPages(path)) << session.FailureReason().toStdString();
