@@ -191,8 +191,15 @@ bool TFRDataModule::LoadPreparedPages(const QString& fileName)
     } else if (extension == QLatin1String(".FP3")) {
         if (templateFileProblem(fileName).isEmpty())
             return fail(QStringLiteral("Файл «%1» — шаблон отчёта, а не готовый отчёт: дайте ему расширение .fr3").arg(fileName));
-        if (!aReport.PreviewPages().LoadFromFile(fileName, false))
+        if (!QFileInfo::exists(fileName))
             return fail(QStringLiteral("Файл «%1» не найден").arg(fileName));
+        // The pages stay in the file until the export reads them, and go
+        // again after it (the file cache is on), so a prepared report of
+        // any length takes the memory of a few pages.
+        auto file = std::make_unique<QFile>(fileName);
+        if (const QString reason = openRegularFileForReading(*file); !reason.isEmpty())
+            throw TfrxFileError(TfrxFileError::openMessage(fileName, reason));
+        aReport.PreviewPages().LoadFromStream(std::move(file), true);
     } else {
         return fail(QStringLiteral("Файл «%1» не является шаблоном (.fr3) или готовым отчётом (.fp3)").arg(fileName));
     }

@@ -112,7 +112,8 @@ int exportChild(const std::string& format, const std::string& source, int pages,
     timer.start();
     const double processorStart = processorSeconds();
     std::unique_ptr<InvoiceRun> run;
-    std::unique_ptr<TfrxReport> loaded;
+    // A prepared report is loaded as the batch export loads it.
+    TFRDataModule session(false);
     TfrxReport* report = nullptr;
     if (source == "template") {
         run = std::make_unique<InvoiceRun>(linesFor(pages));
@@ -120,11 +121,9 @@ int exportChild(const std::string& format, const std::string& source, int pages,
             return 1;
         report = &run->report;
     } else {
-        loaded = std::make_unique<TfrxReport>();
-        TFRDataModule::SetBatchEngineOptions(*loaded);
-        if (!loaded->PreviewPages().LoadFromFile(input, false))
+        if (!session.LoadPreparedPages(input))
             return 1;
-        report = loaded.get();
+        report = &session.report();
     }
     auto filter = filterFor(format);
     filter->FileName = output + QString::fromStdString("/report") + filter->DefaultExt;
