@@ -255,7 +255,7 @@ int main(int argc, char** argv)
     int large = 50000;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--large=", 8) == 0) {
-            large = std::max(std::atoi(argv[i] + 8), 1000);
+            large = std::max(std::atoi(argv[i] + 8), 2000);
             std::copy(argv + i + 1, argv + argc, argv + i);
             --argc;
             break;
@@ -299,7 +299,9 @@ int main(int argc, char** argv)
             peakLarge = std::max(peakLarge, big.peakMegabytes);
             peakSmall = std::max(peakSmall, small.peakMegabytes);
         }
-        std::printf("FIGURE export_per_page_%dk_vs_1k_%s %.3f\n", large / 1000, format, ratio);
+        // A format left out by --benchmark_filter has no figure.
+        if (ratio > 0)
+            std::printf("FIGURE export_per_page_%dk_vs_1k_%s %.3f\n", large / 1000, format, ratio);
     }
     std::printf("FIGURE export_peak_mb_%dk %.1f\n", large / 1000, peakLarge);
     std::printf("FIGURE export_peak_mb_1k %.1f\n", peakSmall);
