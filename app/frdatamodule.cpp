@@ -171,12 +171,13 @@ bool TFRDataModule::LoadPreparedPages(const QString& fileName)
     auto tracker = siSession().DebugTrackMethod(this);
     m_failureReason.clear();
     TfrxReport& aReport = report();
-    aReport.EngineOptions.SilentMode = true;
-    aReport.EngineOptions.NewSilentMode = TfrxEngineOptions::simSilent;
+    SetBatchEngineOptions(aReport);
     const QString extension = QLatin1Char('.') + QFileInfo(fileName).suffix().toUpper();
     if (extension == QLatin1String(".FR3")) {
         if (!LoadFakeDS(fileName))
             return fail(withErrors(QStringLiteral("Не удалось загрузить шаблон «%1»").arg(fileName), aReport.Errors()));
+        // The template's own engine options came with it.
+        SetBatchEngineOptions(aReport);
         const QtTextMeasurer measurer;
         EngineServices services;
         services.measurer = &measurer;
@@ -190,12 +191,31 @@ bool TFRDataModule::LoadPreparedPages(const QString& fileName)
     } else if (extension == QLatin1String(".FP3")) {
         if (templateFileProblem(fileName).isEmpty())
             return fail(QStringLiteral("Файл «%1» — шаблон отчёта, а не готовый отчёт: дайте ему расширение .fr3").arg(fileName));
-        if (!aReport.PreviewPages().LoadFromFile(fileName, false))
+        if (!QFileInfo::exists(fileName))
             return fail(QStringLiteral("Файл «%1» не найден").arg(fileName));
+        // The pages stay in the file until the export reads them, and go
+        // again after it (the file cache is on), so a prepared report of
+        // any length takes the memory of a few pages.
+        auto file = std::make_unique<QFile>(fileName);
+        if (const QString reason = openRegularFileForReading(*file); !reason.isEmpty())
+            throw TfrxFileError(TfrxFileError::openMessage(fileName, reason));
+        aReport.PreviewPages().LoadFromStream(std::move(file), true);
     } else {
         return fail(QStringLiteral("Файл «%1» не является шаблоном (.fr3) или готовым отчётом (.fp3)").arg(fileName));
     }
     return true;
+}
+
+void TFRDataModule::SetBatchEngineOptions(TfrxReport& aReport)
+{
+    aReport.EngineOptions.SilentMode = true;
+    aReport.EngineOptions.NewSilentMode = TfrxEngineOptions::simSilent;
+    // Nobody looks at the pages while they are made: past MaxMemSize they
+    // wait in the temporary file, so a report of any length takes the
+    // memory of a few pages, and the exports read them back from there.
+    // A folder a template names is of the machine that made it.
+    aReport.EngineOptions.UseFileCache = true;
+    aReport.EngineOptions.TempDir = QDir::tempPath() + QLatin1Char('/');
 }
 
 bool TFRDataModule::LoadFakeDS(const QString& aFileName)

@@ -41,6 +41,9 @@ public:
     // False, with the reason in FailureReason, for any other file or a
     // failed load or preparation.
     bool LoadPreparedPages(const QString& fileName);
+    // The engine options of the windowless runs: errors collected, not
+    // shown; pages beyond the report's MaxMemSize kept in the file cache.
+    static void SetBatchEngineOptions(TfrxReport& aReport);
 
     // Builds fake data sets for the template aFileName into the report's
     // enabled data sets, loads the template and makes every fake field read

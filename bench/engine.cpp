@@ -12,6 +12,8 @@
 #include "reportpack/engine/reportengine.h"
 
 #include "figurereporter.h"
+#include "invoicerun.h"
+#include "peakmemory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,53 +28,6 @@
 
 namespace {
 
-const QString kInvoice = QStringLiteral(LARKSPUR_SOURCE_DIR "/examples/invoice.fr3");
-
-// The invoice with its two data sets: one invoice, lineCount lines.
-struct InvoiceRun
-{
-    explicit InvoiceRun(int lineCount)
-    {
-        for (auto* dataSet : {&invoice, &lines}) {
-            dataSet->RangeEnd = TfrxDataSet::reCount;
-            dataSet->OnFirst = [dataSet, this] { position(dataSet) = 0; };
-            dataSet->OnNext = [dataSet, this] { ++position(dataSet); };
-        }
-        invoice.SetName(QStringLiteral("Invoice"));
-        invoice.SetUserName(QStringLiteral("Invoice"));
-        invoice.RangeEndCount = 1;
-        invoice.OnGetValue = [](const QString& field, QVariant& value) {
-            if (field == u"Number")
-                value = 1;
-            else if (field == u"Date")
-                value = QStringLiteral("01.02.2026");
-            else
-                value = QStringLiteral("Customer");
-        };
-        lines.SetName(QStringLiteral("Lines"));
-        lines.SetUserName(QStringLiteral("Lines"));
-        lines.RangeEndCount = lineCount;
-        lines.OnGetValue = [this](const QString& field, QVariant& value) {
-            if (field == u"Item")
-                value = QStringLiteral("Item %1").arg(linePosition);
-            else if (field == u"Quantity")
-                value = linePosition % 7 + 1;
-            else
-                value = 10.5 + linePosition % 13;
-        };
-        report.LoadFromFile(kInvoice, true);
-        report.DataSets.Add(&invoice);
-        report.DataSets.Add(&lines);
-    }
-    int& position(TfrxUserDataSet* dataSet) { return dataSet == &lines ? linePosition : invoicePosition; }
-
-    TfrxUserDataSet invoice;
-    TfrxUserDataSet lines;
-    int invoicePosition = 0;
-    int linePosition = 0;
-    TfrxReport report;
-};
-
 double g_pagesPerSecond = 0;
 
 void BM_PrepareInvoice(benchmark::State& state)
@@ -86,17 +41,6 @@ void BM_PrepareInvoice(benchmark::State& state)
     state.counters["pages_per_s"] = benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PrepareInvoice)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-long peakKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
 
 // The child: one run, with or without the file cache, then its peak memory in kB.
 int runChild(int lineCount, bool fileCache)

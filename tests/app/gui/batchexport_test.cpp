@@ -41,6 +41,23 @@ QStringList preparedTexts(TfrxPreviewPages& pages)
     return texts;
 }
 
+// A template of one master band over the data set Goods, its name on each
+// record; the attributes are added to the report's and the band's.
+void writeGoodsTemplate(const QString& path, const char* reportAttributes = "", const char* bandAttributes = "")
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(R"(<?xml version="1.0" encoding="utf-8"?>
+<TfrxReport Version="4.15.10" ScriptLanguage="PascalScript")") + reportAttributes + R"(>
+  <TfrxReportPage Name="Page1" PaperWidth="210" PaperHeight="297" PaperSize="9" LeftMargin="10" RightMargin="10" TopMargin="10" BottomMargin="10">
+    <TfrxMasterData Name="MasterData1" Height="20" Left="0" Top="20" Width="700" DataSetName="Goods")" + bandAttributes + R"(>
+      <TfrxMemoView Name="Memo1" Left="0" Top="0" Width="300" Height="18" Text="[Goods.&#34;Name&#34;]"/>
+    </TfrxMasterData>
+  </TfrxReportPage>
+</TfrxReport>
+)");
+}
+
 } // namespace
 
 TEST(BatchExportTest, RefusesWhatItCannotExport)
@@ -112,18 +129,7 @@ TEST(BatchExportTest, FakeDataSetsAnswerTwentyZerosInEveryRecord)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("goods.fr3"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(R"(<?xml version="1.0" encoding="utf-8"?>
-<TfrxReport Version="4.15.10" ScriptLanguage="PascalScript">
-  <TfrxReportPage Name="Page1" PaperWidth="210" PaperHeight="297" PaperSize="9" LeftMargin="10" RightMargin="10" TopMargin="10" BottomMargin="10">
-    <TfrxMasterData Name="MasterData1" Height="20" Left="0" Top="20" Width="700" DataSetName="Goods">
-      <TfrxMemoView Name="Memo1" Left="0" Top="0" Width="300" Height="18" Text="[Goods.&#34;Name&#34;]"/>
-    </TfrxMasterData>
-  </TfrxReportPage>
-</TfrxReport>
-)");
-    file.close();
+    writeGoodsTemplate(path);
 
     TFRDataModule session(false);
     ASSERT_TRUE(session.LoadFakeDS(path));
@@ -156,4 +162,30 @@ TEST(BatchExportTest, TheInvoiceGoesOutInEveryDocumentAndTextFormat)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.file;
         EXPECT_TRUE(file.readAll().startsWith(c.start)) << c.file;
     }
+}
+
+// A windowless run keeps pages in the file cache whatever the template says
+// (a report of any length then takes the memory of a few pages), in this
+// machine's temporary folder, and the pages read back whole from there.
+TEST(BatchExportTest, TemplatePagesWaitInTheFileCache)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("pages.fr3"));
+    writeGoodsTemplate(path,
+        R"( EngineOptions.UseFileCache="False" EngineOptions.MaxMemSize="0" EngineOptions.TempDir="C:\Temp\")",
+        R"( StartNewPage="True")");
+
+    TFRDataModule session(false);
+    ASSERT_TRUE(session.LoadPreparedPages(path)) << session.FailureReason().toStdString();
+    TfrxReport& report = session.report();
+    EXPECT_TRUE(report.EngineOptions.UseFileCache);
+    EXPECT_EQ(report.EngineOptions.TempDir, QDir::tempPath() + QLatin1Char('/'));
+    ASSERT_EQ(report.PreviewPages().Count(), 10);
+    const QStringList texts = preparedTexts(report.PreviewPages());
+    EXPECT_EQ(texts.count(QStringLiteral("00000000000000000000")), 10) << texts.join(QLatin1Char('|')).toStdString();
+
+    const QString output = folder.filePath(QStringLiteral("out"));
+    TFRDataModule exporting(true);
+    ASSERT_TRUE(exporting.ExportReport(path, output, QStringLiteral("3")));
+    EXPECT_EQ(exporting.WrittenFiles(), QStringList{output + QStringLiteral("/pages.pdf")});
 }
