@@ -639,6 +639,8 @@ void TfrxDesignerForm::Lock()
 void TfrxDesignerForm::ReloadPages(int index)
 {
     m_locked = false;
+    // A wizard changed the pages without a command: the trees learn it here.
+    m_document->notifyChanged();
     rebuildTabs();
     SetPageIndex(index);
     updateTitle();

@@ -11,6 +11,7 @@
 #include "reportpack/designer/datatreemodel.h"
 #include "reportpack/designer/designdocument.h"
 #include "reportpack/designer/propertygridmodel.h"
+#include "reportpack/designer/reporttreemodel.h"
 #include "reportpack/designer/wizardcollection.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,27 @@ TEST(DesignerOpenTest, ShowsScriptDataReportAndDialogTabsAndTheFirstReportPage)
     EXPECT_FALSE(fixture.form->Modified());
     // The page is drawn: the canvas holds the whole sheet.
     EXPECT_GT(fixture.canvas()->width(), 790);
+}
+
+// A wizard locks the designer, adds pages behind its back and reloads them:
+// the tabs and the report tree both show the new page.
+TEST(DesignerOpenTest, PagesAddedWhileLockedShowInTheTabsAndTheReportTree)
+{
+    DesignerFixture fixture;
+    auto* tree = fixture.form->findChild<ReportTreeModel*>();
+    ASSERT_NE(tree, nullptr);
+    fixture.form->Lock();
+    int resets = 0;
+    QObject::connect(tree, &QAbstractItemModel::modelReset, [&resets] { ++resets; });
+    auto* added = fixture.report->CreateChild<TfrxReportPage>();
+    added->SetName(QStringLiteral("Imported"));
+    fixture.form->ReloadPages(static_cast<int>(fixture.report->Pages().size()) - 1);
+    EXPECT_GE(resets, 1);
+    EXPECT_EQ(tree->rowCount(), fixture.report->ObjectCount());
+    EXPECT_EQ(tree->objectAt(tree->index(tree->rowCount() - 1, 0)), added);
+    const auto* tabs = fixture.form->findChild<QTabBar*>(QStringLiteral("PageTabs"));
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->tabText(tabs->count() - 1), QStringLiteral("Imported"));
 }
 
 TEST(DesignerSelectionTest, ClickShiftClickAndRubberBandSelect)
