@@ -2,6 +2,7 @@
 
 #include "reportfile/report.h"
 #include "reportpack/designer/designerform.h"
+#include "wizards/designerpagelock.h"
 #include "wizards/excelimportform.h"
 
 #include <QFileInfo>
@@ -15,14 +16,7 @@ QString TfrxExcelImportWizard::GetDescription()
 bool TfrxExcelImportWizard::Execute()
 {
     TfrxDesignerForm* designer = Designer();
-    designer->Lock();
-    // The pages must be reloaded whatever happens, an error included.
-    struct Reload
-    {
-        TfrxDesignerForm* designer;
-        TfrxReport* report;
-        ~Reload() { designer->ReloadPages(static_cast<int>(report->Pages().size()) - 1); }
-    } reload{designer, Report()};
+    const DesignerPageLock lock(designer, Report());
     TlrkExcelImportForm dialog(designer);
     dialog.FDesigner = designer;
     dialog.FReport = Report();

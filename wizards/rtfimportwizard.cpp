@@ -2,6 +2,7 @@
 
 #include "reportfile/report.h"
 #include "reportpack/designer/designerform.h"
+#include "wizards/designerpagelock.h"
 #include "wizards/rtfimportdialog.h"
 
 #include <QPainter>
@@ -14,14 +15,7 @@ QString TfrxRTFImportWizard::GetDescription()
 bool TfrxRTFImportWizard::Execute()
 {
     TfrxDesignerForm* designer = Designer();
-    designer->Lock();
-    // The pages are reloaded on every way out, an error's included.
-    struct Reload
-    {
-        TfrxDesignerForm* designer;
-        TfrxReport* report;
-        ~Reload() { designer->ReloadPages(static_cast<int>(report->Pages().size()) - 1); }
-    } reload{designer, Report()};
+    const DesignerPageLock lock(designer, Report());
     TRTFImportForm dialog(designer);
     dialog.SetDesigner(designer);
     dialog.SetReport(Report());

@@ -1,4 +1,4 @@
-#include "app/external/programrun.h"
+#include "reportpack/exports/external/outsideprogram.h"
 #include "platform/atomicfile.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +33,7 @@ struct ListRun {
 
 ListRun exportList(const QStringList& arguments)
 {
-    const ProgramRun run = runProgram(kProgram, QStringList{QStringLiteral("--export-list")} + arguments);
+    const ProgramResult run = runProgram(kProgram, QStringList{QStringLiteral("--export-list")} + arguments);
     return {run.exitCode, run.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts), run.errors};
 }
 

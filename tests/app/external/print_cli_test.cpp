@@ -1,4 +1,4 @@
-#include "app/external/programrun.h"
+#include "reportpack/exports/external/outsideprogram.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ const QString kProgram = QStringLiteral(LARKSPUR_BINARY_DIR "/larkspur");
 
 int pdfPageCount(const QString& fileName)
 {
-    const ProgramRun info = runProgram(QStringLiteral("pdfinfo"), {fileName});
+    const ProgramResult info = runProgram(QStringLiteral("pdfinfo"), {fileName});
     const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info.output);
     return pages.hasMatch() ? pages.captured(1).toInt() : -1;
 }
@@ -42,13 +42,13 @@ TEST(PrintCommandTest, PrintsTemplatesAndPreparedReportsWithCopies)
     };
     for (const auto& entry : cases) {
         const QString pdf = folder.filePath(QStringLiteral("%1-%2.pdf").arg(QLatin1String(entry.example)).arg(entry.copies));
-        const ProgramRun printed = runProgram(kProgram, {QStringLiteral("--print"),
+        const ProgramResult printed = runProgram(kProgram, {QStringLiteral("--print"),
             QStringLiteral(LARKSPUR_SOURCE_DIR "/examples/") + QLatin1String(entry.example), QStringLiteral("--copies"),
             QString::number(entry.copies), QStringLiteral("--output"), pdf});
         ASSERT_EQ(printed.exitCode, 0) << entry.example << ": " << printed.errors.toStdString();
         EXPECT_TRUE(printed.output.isEmpty());
         EXPECT_EQ(pdfPageCount(pdf), entry.pages) << entry.example;
-        const ProgramRun text = runProgram(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        const ProgramResult text = runProgram(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
         EXPECT_TRUE(text.output.contains(entry.text)) << text.output.toStdString();
         if (!entry.text.isEmpty()) {
             EXPECT_EQ(text.output.count(entry.text) % entry.copies, 0);
@@ -77,7 +77,7 @@ TEST(PrintCommandTest, RefusesWithItsReason)
         {{}, QStringLiteral("--print ФАЙЛ")},
     };
     for (const auto& entry : cases) {
-        const ProgramRun printed = runProgram(kProgram, QStringList{QStringLiteral("--print")} + entry.arguments);
+        const ProgramResult printed = runProgram(kProgram, QStringList{QStringLiteral("--print")} + entry.arguments);
         EXPECT_EQ(printed.exitCode, 1) << entry.arguments.join(' ').toStdString();
         EXPECT_TRUE(printed.errors.contains(entry.message)) << printed.errors.toStdString();
     }
